@@ -1,0 +1,3 @@
+#include "door/veldran.h"
+
+void VeldranMain() {}

@@ -1,0 +1,4 @@
+// The last-callers door: its whole flow, from the file checks to the credits.
+#pragma once
+
+void VeldranMain();

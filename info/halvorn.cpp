@@ -1,0 +1,3 @@
+#include "info/halvorn.h"
+
+void HalvornMain() {}

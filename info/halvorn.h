@@ -1,0 +1,4 @@
+// The group's info program: intro, menu, screens, credits.
+#pragma once
+
+void HalvornMain();

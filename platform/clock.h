@@ -1,0 +1,49 @@
+// Time on the PC: the BIOS tick count at 0040:006C (18.2 ticks a second since midnight,
+// back to 0 at midnight), the DOS date and time, and the screen library's Delay. All of it
+// runs on one clock: the real time of day, or a test clock that tests set and advance.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;  // 1573040, the BIOS rollover count
+inline constexpr std::int64_t kMsPerDay = 86'400'000;
+
+struct DosDate {
+  std::uint16_t year;
+  std::uint8_t month, day;
+  std::uint8_t weekday;  // 0 = Sunday, as DOS function 2Ah gives it
+};
+
+struct DosTime {
+  std::uint8_t hour, minute, second, hundredths;
+};
+
+std::uint32_t BiosTicks();
+DosDate GetDate();
+DosTime GetTime();
+
+// Milliseconds on a steady count, for timeouts that must not jump with the time of day.
+std::int64_t SteadyMs();
+
+// The tick count that a time of day (milliseconds since midnight) shows.
+constexpr std::uint32_t TicksAtMs(std::int64_t ms_since_midnight) {
+  return static_cast<std::uint32_t>(ms_since_midnight * kTicksPerDay / kMsPerDay);
+}
+// Milliseconds since midnight at which the tick count reaches ticks.
+constexpr std::int64_t MsAtTicks(std::uint32_t ticks) {
+  return (static_cast<std::int64_t>(ticks) * kMsPerDay + kTicksPerDay - 1) / kTicksPerDay;
+}
+// Milliseconds from now until the tick count next changes (at least 1).
+int MsToNextTick();
+
+// Waits delay_ms milliseconds (the screen library's Delay). Sleeps; on the test clock the
+// clock moves on instead.
+void Delay(unsigned delay_ms);
+
+// The test clock: from this call on, every reading comes from a clock that moves only when
+// a test advances it or the program waits.
+void UseTestClock(int year, int month, int day, int hour, int minute, int second,
+                  int hundredths = 0);
+void AdvanceTestClock(std::int64_t ms);
+bool TestClockActive();
+void UseRealClock();

@@ -1,0 +1,33 @@
+// The user's terminal as the PC's screen and keyboard: raw mode, the presenter that mirrors
+// video memory onto it, and the key input. Whatever way the program ends (normal end,
+// Halt, run-time error, a signal, an exception), the terminal is given back as it was:
+// its modes, a visible cursor, default colours; what the program left on its screen stays.
+#pragma once
+
+#include <string>
+
+enum class ConsoleTarget {
+  kAuto,  // standard output when it is a terminal, else nothing
+  kTty,   // /dev/tty (when the caller's line uses standard input and output)
+  kNone,  // no terminal: nothing drawn, no local keys
+};
+
+// The target TUVO_CONSOLE asks for ("none", "tty"), else kAuto.
+ConsoleTarget ConsoleTargetFromEnv();
+
+// Opens the terminal, switches it to raw mode, attaches the presenter and the key input.
+// Returns false (and draws nothing) when there is no terminal.
+bool ConsoleOpen(ConsoleTarget target);
+// Draws what is left, gives the terminal back. Safe to call twice and from a signal path.
+void ConsoleClose();
+bool ConsoleIsOpen();
+
+// Draws the cells that changed since the last drawing, the cursor and pending beeps.
+void PresentScreen();
+
+// The terminal's size at opening (0 when none).
+int ConsoleColumns();
+int ConsoleRows();
+
+// Ctrl-C as a signal (the original's Ctrl-Break checking) or as the key 03h.
+void ConsoleSetBreakChecking(bool on);

@@ -1,0 +1,95 @@
+// DOS services on Linux: files with share modes, directory search, the current directory,
+// the environment and the program's own path.
+//
+// Paths stay DOS texts above this layer. At this boundary "\" becomes "/", a drive letter
+// "X:" maps to the directory in TUVO_DRIVE_X (the root when unset), and every component that
+// does not exist as written is matched case-insensitively, so "ExitInfo.BBS" finds
+// "EXITINFO.BBS" or "exitinfo.bbs". A new file is created with its name as written.
+// Share modes are advisory fcntl locks: deny write = shared lock, deny all = exclusive lock,
+// deny none and compatibility = none. A conflicting open fails with error 5, as DOS does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// DOS error numbers, as INT 21h returns them (and as the run time reports them).
+enum DosError : int {
+  kDosOk = 0,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosInvalidAccess = 12,
+  kDosNoMoreFiles = 18,
+};
+
+// Open modes (INT 21h function 3Dh, AL): bits 0-2 access, bits 4-6 sharing.
+inline constexpr std::uint8_t kOpenRead = 0x00;
+inline constexpr std::uint8_t kOpenWrite = 0x01;
+inline constexpr std::uint8_t kOpenReadWrite = 0x02;
+inline constexpr std::uint8_t kShareCompat = 0x00;
+inline constexpr std::uint8_t kShareDenyAll = 0x10;
+inline constexpr std::uint8_t kShareDenyWrite = 0x20;
+inline constexpr std::uint8_t kShareDenyRead = 0x30;
+inline constexpr std::uint8_t kShareDenyNone = 0x40;
+
+// File attributes for directory search.
+inline constexpr std::uint8_t kAttrReadOnly = 0x01;
+inline constexpr std::uint8_t kAttrHidden = 0x02;   // on Linux: a name starting with "."
+inline constexpr std::uint8_t kAttrSystem = 0x04;   // never set on Linux
+inline constexpr std::uint8_t kAttrVolumeId = 0x08; // never found on Linux
+inline constexpr std::uint8_t kAttrDirectory = 0x10;
+inline constexpr std::uint8_t kAttrArchive = 0x20;
+inline constexpr std::uint8_t kAttrAnyFile = 0x3F;
+
+// The Linux path for a DOS path: drive mapping, separators, case-insensitive matching of
+// each component that does not exist as written (components that match nothing stay as
+// written, so a new file gets the name the program gave).
+std::string HostPath(std::string_view dos_path);
+// The DOS text for a Linux path ("/" becomes "\"); the inverse of HostPath for a path
+// without a drive.
+std::string DosPathOf(std::string_view host_path);
+
+int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle);
+int DosCreate(std::string_view path, int& handle);  // create or truncate, read and write
+int DosRead(int handle, void* buffer, std::size_t count, std::size_t& got);
+int DosWrite(int handle, const void* buffer, std::size_t count, std::size_t& written);
+int DosSeek(int handle, std::int64_t position);  // from the start
+int DosFilePos(int handle, std::int64_t& position);
+int DosFileSize(int handle, std::int64_t& size);
+int DosTruncate(int handle);  // cut the file at the current position
+int DosClose(int handle);
+int DosDelete(std::string_view path);
+int DosRename(std::string_view from, std::string_view to);
+
+struct SearchRec {
+  std::uint8_t attr = 0;
+  std::int64_t size = 0;
+  std::uint32_t time = 0;  // packed DOS date and time
+  std::string name;        // as on disk
+  // search state
+  std::string host_dir;
+  std::string pattern;
+  std::uint8_t wanted = 0;
+  std::size_t next_index = 0;
+};
+
+// Finds directory entries matching a DOS wildcard pattern ("*", "?") case-insensitively.
+// Normal files are always found; hidden, system and directory entries only when their bit
+// is in attr. Returns 0, or 18 (no more files) / 3 (path not found).
+int FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec);
+int FindNext(SearchRec& rec);
+
+// The current directory as a DOS text (without a final "\" unless it is a root).
+std::string GetCurrentDir();
+int ChangeDir(std::string_view path);
+
+// An environment variable's value; empty when it is not set.
+std::string GetEnv(std::string_view name);
+
+// The program's own path as DOS gives it in parameter 0: the real executable (so that the
+// program directory is right whatever the current directory), as a DOS text.
+std::string ProgramPath();

@@ -1,0 +1,42 @@
+// The PC keyboard as the BIOS gives it: keys in the PC form, a byte, or 00h followed by a
+// scan code for an extended key (arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10, Alt+letter),
+// and the shift flags at 0040:0017.
+//
+// On Linux the keys come from the user's terminal in raw mode (platform/console.h) and are
+// decoded from the terminal's sequences (platform/key_decoder.h). Tests push PC keys
+// directly into the queue.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Scan codes of the extended keys.
+inline constexpr std::uint8_t kScanF1 = 59;  // F1..F10 are 59..68
+inline constexpr std::uint8_t kScanHome = 71;
+inline constexpr std::uint8_t kScanUp = 72;
+inline constexpr std::uint8_t kScanPgUp = 73;
+inline constexpr std::uint8_t kScanLeft = 75;
+inline constexpr std::uint8_t kScanRight = 77;
+inline constexpr std::uint8_t kScanEnd = 79;
+inline constexpr std::uint8_t kScanDown = 80;
+inline constexpr std::uint8_t kScanPgDn = 81;
+inline constexpr std::uint8_t kScanIns = 82;
+inline constexpr std::uint8_t kScanDel = 83;
+
+// Shift flag bits (0040:0017).
+inline constexpr std::uint8_t kShiftRight = 0x01;
+inline constexpr std::uint8_t kShiftLeft = 0x02;
+inline constexpr std::uint8_t kShiftCtrl = 0x04;
+inline constexpr std::uint8_t kShiftAlt = 0x08;
+
+// True when a key waits. Takes in what the terminal has sent, without blocking.
+bool LocalKeyPressed();
+// The next key byte, waiting (without spinning) until there is one.
+std::uint8_t LocalReadKey();
+// The shift flags, where the terminal can tell; else 0.
+std::uint8_t ShiftFlags();
+
+// Test double: PC key bytes ("\x00\x48" for Up) appended to the queue.
+void PushLocalKeys(std::string_view pc_keys);
+void SetShiftFlags(std::uint8_t flags);
+void ResetKeyboard();

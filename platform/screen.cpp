@@ -1,0 +1,161 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/speaker.h"
+
+std::uint8_t TextAttr = 7;
+
+namespace {
+
+int Offset(int col, int row) { return row * kScreenColumns * 2 + col * 2; }
+
+LocalScreenState BlankScreen();
+LocalScreenState g_screen = BlankScreen();
+
+void FillCells(int row, int from_col, int to_col, std::uint8_t attr) {
+  for (int c = from_col; c <= to_col; ++c) {
+    g_screen.video[static_cast<std::size_t>(Offset(c, row))] = ' ';
+    g_screen.video[static_cast<std::size_t>(Offset(c, row) + 1)] = attr;
+  }
+}
+
+void CopyRowPart(int from_row, int to_row, int left, int right) {
+  std::memmove(&g_screen.video[static_cast<std::size_t>(Offset(left, to_row))],
+               &g_screen.video[static_cast<std::size_t>(Offset(left, from_row))],
+               static_cast<std::size_t>((right - left + 1) * 2));
+}
+
+void LineFeed() {
+  if (g_screen.cursor_row < g_screen.window_bottom)
+    ++g_screen.cursor_row;
+  else
+    LocalScrollWindowUp();
+}
+
+LocalScreenState BlankScreen() {
+  LocalScreenState s;
+  for (std::size_t i = 0; i < s.video.size(); i += 2) {
+    s.video[i] = ' ';
+    s.video[i + 1] = 7;
+  }
+  return s;
+}
+
+}  // namespace
+
+LocalScreenState& LocalScreen() { return g_screen; }
+std::uint8_t* VideoMemory() { return g_screen.video.data(); }
+
+void ResetLocalScreen() {
+  g_screen = BlankScreen();
+  TextAttr = 7;
+}
+
+void LocalWindow(int x1, int y1, int x2, int y2) {
+  if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 || x2 > kScreenColumns || y2 > kScreenRows) return;
+  g_screen.window_left = x1 - 1;
+  g_screen.window_top = y1 - 1;
+  g_screen.window_right = x2 - 1;
+  g_screen.window_bottom = y2 - 1;
+  g_screen.cursor_col = g_screen.window_left;
+  g_screen.cursor_row = g_screen.window_top;
+}
+
+void LocalGotoXY(int x, int y) {
+  const int col = g_screen.window_left + x - 1;
+  const int row = g_screen.window_top + y - 1;
+  if (x < 1 || y < 1 || col > g_screen.window_right || row > g_screen.window_bottom) return;
+  g_screen.cursor_col = col;
+  g_screen.cursor_row = row;
+}
+
+int LocalWhereX() { return g_screen.cursor_col - g_screen.window_left + 1; }
+int LocalWhereY() { return g_screen.cursor_row - g_screen.window_top + 1; }
+
+void LocalClrScr() {
+  for (int r = g_screen.window_top; r <= g_screen.window_bottom; ++r)
+    FillCells(r, g_screen.window_left, g_screen.window_right, TextAttr);
+  g_screen.cursor_col = g_screen.window_left;
+  g_screen.cursor_row = g_screen.window_top;
+}
+
+void LocalClrEol() {
+  FillCells(g_screen.cursor_row, g_screen.cursor_col, g_screen.window_right, TextAttr);
+}
+
+void LocalInsLine() {
+  for (int r = g_screen.window_bottom; r > g_screen.cursor_row; --r)
+    CopyRowPart(r - 1, r, g_screen.window_left, g_screen.window_right);
+  FillCells(g_screen.cursor_row, g_screen.window_left, g_screen.window_right, TextAttr);
+}
+
+void LocalDelLine() {
+  for (int r = g_screen.cursor_row; r < g_screen.window_bottom; ++r)
+    CopyRowPart(r + 1, r, g_screen.window_left, g_screen.window_right);
+  FillCells(g_screen.window_bottom, g_screen.window_left, g_screen.window_right, TextAttr);
+}
+
+void LocalTextColor(int colour) {
+  TextAttr = static_cast<std::uint8_t>((TextAttr & 0x70) | (colour & 0x0F) | (colour > 15 ? 0x80 : 0));
+}
+
+void LocalTextBackground(int colour) {
+  TextAttr = static_cast<std::uint8_t>((TextAttr & 0x8F) | ((colour & 7) << 4));
+}
+
+void LocalLowVideo() { TextAttr = static_cast<std::uint8_t>(TextAttr & ~0x08); }
+void LocalHighVideo() { TextAttr = static_cast<std::uint8_t>(TextAttr | 0x08); }
+
+void LocalScrollWindowUp() {
+  for (int r = g_screen.window_top; r < g_screen.window_bottom; ++r)
+    CopyRowPart(r + 1, r, g_screen.window_left, g_screen.window_right);
+  FillCells(g_screen.window_bottom, g_screen.window_left, g_screen.window_right, TextAttr);
+}
+
+void LocalWriteChar(std::uint8_t ch) {
+  switch (ch) {
+    case 0x07:  // BEL
+      SpeakerBeep();
+      return;
+    case 0x08:  // BS
+      if (g_screen.cursor_col > g_screen.window_left) --g_screen.cursor_col;
+      return;
+    case 0x0A:  // LF
+      LineFeed();
+      return;
+    case 0x0D:  // CR
+      g_screen.cursor_col = g_screen.window_left;
+      return;
+    default:
+      break;
+  }
+  PutCell(g_screen.cursor_col, g_screen.cursor_row, ch, TextAttr);
+  if (++g_screen.cursor_col > g_screen.window_right) {
+    g_screen.cursor_col = g_screen.window_left;
+    LineFeed();
+  }
+}
+
+void LocalWrite(std::string_view bytes) {
+  for (char c : bytes) LocalWriteChar(static_cast<std::uint8_t>(c));
+}
+
+std::uint8_t CellChar(int col, int row) { return g_screen.video[static_cast<std::size_t>(Offset(col, row))]; }
+std::uint8_t CellAttr(int col, int row) { return g_screen.video[static_cast<std::size_t>(Offset(col, row) + 1)]; }
+
+void PutCell(int col, int row, std::uint8_t ch, std::uint8_t attr) {
+  if (col < 0 || row < 0 || col >= kScreenColumns || row >= kScreenRows) return;
+  g_screen.video[static_cast<std::size_t>(Offset(col, row))] = ch;
+  g_screen.video[static_cast<std::size_t>(Offset(col, row) + 1)] = attr;
+}
+
+std::string_view RowText(int row_1based) {
+  static thread_local std::string row;
+  row.clear();
+  if (row_1based < 1 || row_1based > kScreenRows) return row;
+  for (int c = 0; c < kScreenColumns; ++c) row += static_cast<char>(CellChar(c, row_1based - 1));
+  return row;
+}

@@ -1,0 +1,21 @@
+// Signals become orderly ends. SIGINT, SIGTERM and SIGHUP are noted by a handler that only
+// writes to a pipe; the next wait (platform/wait.h) acts on them through the signal action,
+// which by default ends the program with Halt(0) so that the exit procedures run and the
+// terminal is restored. SIGPIPE is ignored: a closed peer shows as a failed write.
+#pragma once
+
+#include <csignal>
+
+void InstallSignalHandlers();
+// The descriptor that becomes readable when a signal is pending.
+int SignalPipeFd();
+// The pending signal (0 when none), cleared by taking it.
+int TakePendingSignal();
+
+// What a pending signal does; the door kit replaces it (a hang-up is lost carrier).
+using SignalAction = void (*)(int signal_number);
+void SetSignalAction(SignalAction action);
+// Acts on a pending signal, if any.
+void DispatchPendingSignal();
+// Runs the signal action for a signal already taken.
+void ActOnSignal(int signal_number);

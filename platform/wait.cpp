@@ -1,0 +1,69 @@
+#include "platform/wait.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/signals.h"
+
+namespace {
+
+std::vector<int> g_watched;
+PresentHook g_present = nullptr;
+
+void Block(int timeout_ms, bool with_watched) {
+  DispatchPendingSignal();
+  if (TestClockActive()) {
+    AdvanceTestClock(timeout_ms);
+    return;
+  }
+  PresentBeforeWait();
+  std::vector<pollfd> fds;
+  if (SignalPipeFd() >= 0) fds.push_back({SignalPipeFd(), POLLIN, 0});
+  if (with_watched)
+    for (int fd : g_watched) fds.push_back({fd, POLLIN, 0});
+  const std::int64_t deadline = SteadyMs() + timeout_ms;
+  for (;;) {
+    const std::int64_t left = deadline - SteadyMs();
+    const int n = poll(fds.data(), fds.size(), static_cast<int>(std::max<std::int64_t>(left, 0)));
+    if (n < 0 && errno == EINTR) {
+      DispatchPendingSignal();
+      continue;
+    }
+    break;
+  }
+  if (!fds.empty() && fds[0].fd == SignalPipeFd() && (fds[0].revents & POLLIN)) {
+    if (const int number = TakePendingSignal(); number != 0) ActOnSignal(number);
+  }
+  DispatchPendingSignal();
+}
+
+}  // namespace
+
+void WaitForInput(int timeout_ms) { Block(timeout_ms, true); }
+
+void SleepMs(int delay_ms) {
+  // Input does not end a sleep, only a signal does.
+  if (TestClockActive()) {
+    DispatchPendingSignal();
+    AdvanceTestClock(delay_ms);
+    return;
+  }
+  const std::int64_t deadline = SteadyMs() + delay_ms;
+  for (std::int64_t left = delay_ms; left > 0; left = deadline - SteadyMs()) Block(static_cast<int>(left), false);
+}
+
+void WatchDescriptor(int fd) {
+  if (fd >= 0 && std::find(g_watched.begin(), g_watched.end(), fd) == g_watched.end()) g_watched.push_back(fd);
+}
+
+void UnwatchDescriptor(int fd) { std::erase(g_watched, fd); }
+
+void SetPresentHook(PresentHook hook) { g_present = hook; }
+
+void PresentBeforeWait() {
+  if (g_present != nullptr) g_present();
+}

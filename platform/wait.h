@@ -1,0 +1,23 @@
+// Waiting without burning the processor. Where the PC original polled (or gave up a time
+// slice to a multitasker), the Linux layer blocks in poll() on the descriptors that can bring
+// input (the sysop's terminal, the caller's line, the signal pipe) until one has input or
+// the timeout passes. Before it blocks, the presenter draws the screen.
+//
+// On the test clock nothing blocks: the clock moves on by the timeout instead.
+#pragma once
+
+// Blocks until a watched descriptor is readable, a signal arrives, or timeout_ms passes
+// (timeout_ms 0 only checks). Pending signals are then acted on (see platform/signals.h).
+void WaitForInput(int timeout_ms);
+
+// Sleeps delay_ms, waking early only for a signal (which is acted on).
+void SleepMs(int delay_ms);
+
+// Descriptors whose input ends a wait. Up to a handful; the same fd twice counts once.
+void WatchDescriptor(int fd);
+void UnwatchDescriptor(int fd);
+
+// Called before every wait that may block: the presenter draws changed cells here.
+using PresentHook = void (*)();
+void SetPresentHook(PresentHook hook);
+void PresentBeforeWait();

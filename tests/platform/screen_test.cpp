@@ -1,0 +1,87 @@
+#include "platform/screen.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+
+namespace {
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetLocalScreen(); }
+};
+
+TEST_F(ScreenTest, WritesWrapAtTheWindowEdgeAndScrollInsideIt) {
+  LocalWindow(1, 1, 80, 23);
+  LocalGotoXY(79, 23);
+  TextAttr = 0x1E;
+  LocalWrite("abc");
+  EXPECT_EQ(RowText(22).substr(78, 2), "ab");  // row 23 scrolled up by one
+  EXPECT_EQ(CellChar(0, 22), 'c');
+  EXPECT_EQ(CellAttr(0, 22), 0x1E);
+  EXPECT_EQ(LocalWhereX(), 2);
+  EXPECT_EQ(LocalWhereY(), 23);
+  EXPECT_EQ(CellChar(0, 24), ' ');  // rows outside the window untouched
+}
+
+TEST_F(ScreenTest, ControlBytesMoveTheCursor) {
+  LocalGotoXY(10, 5);
+  LocalWrite("x\x08y\rz\n");
+  EXPECT_EQ(CellChar(9, 4), 'y');
+  EXPECT_EQ(CellChar(0, 4), 'z');
+  EXPECT_EQ(LocalWhereX(), 2);  // LF moves down only
+  EXPECT_EQ(LocalWhereY(), 6);
+}
+
+TEST_F(ScreenTest, MovesOutsideTheWindowAreIgnored) {
+  LocalWindow(1, 1, 80, 23);
+  LocalGotoXY(5, 5);
+  LocalGotoXY(81, 1);
+  LocalGotoXY(1, 24);
+  LocalGotoXY(0, 3);
+  EXPECT_EQ(LocalWhereX(), 5);
+  EXPECT_EQ(LocalWhereY(), 5);
+}
+
+TEST_F(ScreenTest, ColourOperations) {
+  struct Case {
+    std::uint8_t before;
+    void (*op)();
+    std::uint8_t after;
+  } cases[] = {
+      {0x17, [] { LocalTextColor(14); }, 0x1E},
+      {0x97, [] { LocalTextColor(4); }, 0x14},    // blink cleared by a colour up to 15
+      {0x17, [] { LocalTextColor(20); }, 0x94},   // above 15: blink
+      {0x8F, [] { LocalTextBackground(12); }, 0xCF},
+      {0x1F, [] { LocalLowVideo(); }, 0x17},
+      {0x17, [] { LocalHighVideo(); }, 0x1F},
+  };
+  for (const auto& c : cases) {
+    TextAttr = c.before;
+    c.op();
+    EXPECT_EQ(TextAttr, c.after) << int(c.before);
+  }
+}
+
+TEST_F(ScreenTest, InsertAndDeleteLineStayInsideTheWindow) {
+  LocalWindow(1, 2, 80, 4);
+  for (int r = 0; r < 5; ++r) PutCell(0, r, static_cast<std::uint8_t>('a' + r), 7);
+  LocalGotoXY(1, 1);  // absolute row 2
+  LocalInsLine();
+  EXPECT_EQ(std::string({char(CellChar(0, 0)), char(CellChar(0, 1)), char(CellChar(0, 2)),
+                         char(CellChar(0, 3)), char(CellChar(0, 4))}),
+            "a bce");
+  LocalDelLine();
+  LocalDelLine();
+  EXPECT_EQ(std::string({char(CellChar(0, 1)), char(CellChar(0, 2)), char(CellChar(0, 3)),
+                         char(CellChar(0, 4))}),
+            "c  e");
+}
+
+TEST(Cp437Test, LiteralsBecomeCodePageBytes) {
+  constexpr auto text = CP437("■ ─ε\x1B");
+  EXPECT_EQ(text.view(), std::string_view("\xFE \xC4\xEE\x1B"));
+  EXPECT_EQ(cp437::ToUtf8("\x01\x7F\xDB"), "☺⌂█");
+}
+
+}  // namespace
