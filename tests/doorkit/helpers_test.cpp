@@ -311,14 +311,16 @@ TEST_F(PutTextTest, CutAtTheRightEdge) {
   EXPECT_EQ(RowText(6), std::string(80, ' '));
 }
 
-TEST_F(PutTextTest, RowBelowTheScreenEndsWithRunTimeError255) {
-  const std::string before(RowText(25));
-  char name[] = "veldran";
-  char* argv[] = {name, nullptr};
-  const int code = RunProgram(1, argv, [] { PutText(0, 25, "status"); });
-  EXPECT_EQ(code, 255);
-  EXPECT_TRUE(ErrorAddrSet);
-  EXPECT_EQ(ExitCode, 255);
+TEST_F(PutTextTest, RowOffTheScreenEndsWithRunTimeError255) {
+  for (const int row : {25, 200, -1}) {
+    ResetRunTime();
+    static int s_row;
+    s_row = row;
+    char name[] = "veldran";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(RunProgram(1, argv, [] { PutText(0, s_row, "status"); }), 255) << row;
+    EXPECT_TRUE(ErrorAddrSet) << row;
+  }
 }
 
 // ---- Files -----------------------------------------------------------------------------
