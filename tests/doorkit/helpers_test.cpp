@@ -257,19 +257,33 @@ TEST_F(DateTest, AgeCountsFromTheBirthday) {
     const char* birth;
     std::uint8_t age;
   };
-  const Case cases[] = {
-      {"12-24-70", 26},  // the birthday itself
+  const Case cases[] = {  // today is 12-24-96
+      {"12-24-70", 26},   // the birthday itself
       {"12-23-70", 26},
       {"12-25-70", 25},  // tomorrow
       {"11-30-70", 26},
       {"01-01-95", 1},
       {"12-25-95", 0},
-      {"01-01-96", 0},  // this year's births count as 0
-      {"12-24-97", 0},  // two-digit years ahead of today count as 0
+      {"01-01-96", 0},
+      {"12-25-96", 0},  // later this year: not yet born
+      {"12-24-97", 99},  // a two-digit year after this one is of the century before
       {"13-01-70", 0},
       {"12-32-70", 0},
       {"12-24--1", 0},
       {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AgeFromDate(c.birth), c.age) << c.birth;
+}
+
+TEST_F(DateTest, AgesStayRightAfter2000) {
+  UseTestClock(2026, 5, 1, 12, 0, 0);
+  struct Case {
+    const char* birth;
+    std::uint8_t age;
+  };
+  const Case cases[] = {
+      {"12-24-70", 55}, {"05-01-70", 56}, {"05-02-70", 55}, {"04-30-05", 21},
+      {"01-01-26", 0},  {"05-02-26", 0},  {"01-01-00", 26}, {"12-31-99", 26},
   };
   for (const Case& c : cases) EXPECT_EQ(AgeFromDate(c.birth), c.age) << c.birth;
 }
