@@ -146,7 +146,8 @@ TEST(TextHelpersTest, UpperCaseInCodePage437) {
       {0xE1, 0xE1},  // ß
   };
   for (const Case& c : cases) EXPECT_EQ(UpCase437(c.lower), c.upper) << int(c.lower);
-  EXPECT_EQ(UpperText437(CP437("Müßig, ñandú à Åre")).view(), CP437("MÜßIG, ÑANDú à ÅRE").view());
+  EXPECT_EQ(UpperText437(CP437("Müßig, ñandú à Åre")).view(),
+            CP437("MÜßIG, ÑANDú à ÅRE").view());
 }
 
 // ---- Hexadecimal -----------------------------------------------------------------------
