@@ -344,10 +344,9 @@ class FindHereOrEnvDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_dir_ = std::filesystem::current_path();
-    root_ = std::filesystem::temp_directory_path() /
-            ("tuvo_find_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
+    std::string dir = (std::filesystem::temp_directory_path() / "tuvo_find_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    root_ = dir;
     std::filesystem::create_directories(root_ / "here");
     std::filesystem::create_directories(root_ / "bbs" / "SUBDIR");
     Touch(root_ / "here" / "LOCAL.CFG");
