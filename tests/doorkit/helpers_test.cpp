@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "support/temp_dir.h"
 
 using namespace std::string_literals;
 
@@ -340,35 +340,29 @@ TEST_F(PutTextTest, RowOffTheScreenEndsWithRunTimeError255) {
 
 // ---- Files -----------------------------------------------------------------------------
 
-class FindHereOrEnvDirTest : public ::testing::Test {
+class FindHereOrEnvDirTest : public TempDirTest {
  protected:
   void SetUp() override {
-    saved_dir_ = std::filesystem::current_path();
-    std::string dir = (std::filesystem::temp_directory_path() / "tuvo_find_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    root_ = dir;
-    std::filesystem::create_directories(root_ / "here");
-    std::filesystem::create_directories(root_ / "bbs" / "SUBDIR");
-    Touch(root_ / "here" / "LOCAL.CFG");
-    Touch(root_ / "here" / ".hidden");
-    Touch(root_ / "bbs" / "config.ra");
-    std::filesystem::current_path(root_ / "here");
-    ::setenv("TUVO_TEST_BBS", (root_ / "bbs").c_str(), 1);
+    TempDirTest::SetUp();
+    MakeDir("here");
+    MakeDir("bbs/SUBDIR");
+    MakeFile("here/LOCAL.CFG", "x");
+    MakeFile("here/.hidden", "x");
+    MakeFile("bbs/config.ra", "x");
+    std::filesystem::current_path(Path("here"));
+    SetDrive('C', dir_);
+    ::setenv("TUVO_TEST_BBS", "C:\\BBS", 1);  // as DOS paths, found in any case
+    ::setenv("TUVO_TEST_RELATIVE", "..\\bbs", 1);
     ::unsetenv("TUVO_TEST_UNSET");
   }
   void TearDown() override {
-    std::filesystem::current_path(saved_dir_);
     ::unsetenv("TUVO_TEST_BBS");
-    std::filesystem::remove_all(root_);
+    ::unsetenv("TUVO_TEST_RELATIVE");
+    TempDirTest::TearDown();
   }
-  static void Touch(const std::filesystem::path& path) { std::ofstream(path) << "x"; }
-
-  std::filesystem::path saved_dir_;
-  std::filesystem::path root_;
 };
 
 TEST_F(FindHereOrEnvDirTest, SearchesHereThenTheDirectoryOfTheVariable) {
-  GTEST_SKIP() << "needs the directory search";
   struct Case {
     const char* name;
     const char* var;
@@ -378,6 +372,7 @@ TEST_F(FindHereOrEnvDirTest, SearchesHereThenTheDirectoryOfTheVariable) {
       {"LOCAL.CFG", "TUVO_TEST_UNSET", true},
       {"LOCAL.CFG", "TUVO_TEST_BBS", true},
       {"CONFIG.RA", "TUVO_TEST_BBS", true},  // any case on disk
+      {"config.ra", "TUVO_TEST_RELATIVE", true},
       {"SUBDIR", "TUVO_TEST_BBS", true},     // directories count
       {".hidden", "TUVO_TEST_UNSET", true},  // hidden entries count
       {"CONFIG.RA", "TUVO_TEST_UNSET", false},
