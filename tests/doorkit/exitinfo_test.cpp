@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -253,19 +254,17 @@ Bytes BoardRecord(std::size_t n, unsigned seed) {
   return out;
 }
 
-class ExitInfoFileTest : public ::testing::Test {
+// A board directory "bbs" below a fresh current directory; the standard output captured.
+class ExitInfoFileTest : public TempDirTest {
  protected:
   void SetUp() override {
+    TempDirTest::SetUp();
     ResetDoorSession();
     ResetRunTime();
     UseTestClock(2026, 12, 22, 9, 5, 7);
     if (const char* v = std::getenv("DORINFO")) saved_dorinfo_ = v;
     unsetenv("DORINFO");
-    saved_cwd_ = fs::current_path();
-
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("tuvo_exitinfo_" + std::to_string(rd()));
-    fs::create_directories(dir_);
+    MakeDir("bbs");
     Session().BbsDir = Text(std::string_view(BbsDir()));
 
     StdOutput = TextRec{};
@@ -273,18 +272,9 @@ class ExitInfoFileTest : public ::testing::Test {
     StdOutput.inout_func = CaptureOutput;
     StdOutput.flush_func = CaptureOutput;
     g_output.clear();
-
-    // Until the DOS file layer is in place there is nothing to read or write.
-    int handle = -1;
-    if (DosCreate(DosPathOf((dir_ / "probe").string()), handle) != 0) {
-      GTEST_SKIP() << "no DOS file layer";
-    }
-    DosClose(handle);
-    fs::remove(dir_ / "probe");
   }
 
   void TearDown() override {
-    fs::current_path(saved_cwd_);
     if (saved_dorinfo_) {
       setenv("DORINFO", saved_dorinfo_->c_str(), 1);
     } else {
@@ -293,12 +283,11 @@ class ExitInfoFileTest : public ::testing::Test {
     UseRealClock();
     ResetRunTime();
     ResetDoorSession();
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    TempDirTest::TearDown();
   }
 
-  std::string BbsDir() const { return DosPathOf(dir_.string()) + "\\"; }
-  fs::path FilePath() const { return dir_ / "EXITINFO.BBS"; }
+  std::string BbsDir() const { return DosPathOf(Path("bbs")) + "\\"; }
+  fs::path FilePath() const { return Path("bbs/EXITINFO.BBS"); }
 
   static void WriteFile(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -312,9 +301,13 @@ class ExitInfoFileTest : public ::testing::Test {
     const ExitInfoImage& rec = Session().ExitInfoRecord;
     return Bytes(rec.data(), rec.data() + ExitInfoImage::kSize);
   }
+  // Another program's open of the board's file, with a DOS open mode.
+  int HoldFile(std::uint8_t open_mode) {
+    int handle = -1;
+    EXPECT_EQ(DosOpen(DosPathOf(FilePath().string()), open_mode, handle), 0);
+    return handle;
+  }
 
-  fs::path dir_;
-  fs::path saved_cwd_;
   std::optional<std::string> saved_dorinfo_;
 };
 
@@ -457,13 +450,10 @@ TEST_F(ExitInfoFileTest, AnEmptyUserNameIsNotWrittenBack) {
 }
 
 TEST_F(ExitInfoFileTest, MultiLineUsesTheCurrentDirectory) {
-  const fs::path node = dir_ / "node1";
-  fs::create_directories(node);
   const Bytes in_bbs_dir = BoardRecord(ExitInfoImage::kSize, 8);
   const Bytes in_node_dir = BoardRecord(ExitInfoImage::kSize, 9);
   WriteFile(FilePath(), in_bbs_dir);
-  WriteFile(node / "EXITINFO.BBS", in_node_dir);
-  fs::current_path(node);
+  WriteFile(Path("EXITINFO.BBS"), in_node_dir);
 
   Session().BbsConfigRecord.SetU8(1538, 1);  // MultiLine, but CONFIG.RA was not read
   EXPECT_EQ(ExitInfoDir(), BbsDir());
@@ -475,7 +465,7 @@ TEST_F(ExitInfoFileTest, MultiLineUsesTheCurrentDirectory) {
   Session().ExitInfoRecord.SetSecurity(77);
   WriteExitInfo();
   EXPECT_EQ(ReadFile(FilePath()), in_bbs_dir);
-  EXPECT_EQ(ReadFile(node / "EXITINFO.BBS")[691], 77);
+  EXPECT_EQ(ReadFile(Path("EXITINFO.BBS"))[691], 77);
 }
 
 TEST_F(ExitInfoFileTest, AMissingFileEndsTheProgramWhenRead) {
@@ -507,6 +497,54 @@ TEST_F(ExitInfoFileTest, ReadAndWriteBackReturnWhenTheyWork) {
   EXPECT_TRUE(RunAsProgram(ReadExitInfo).returned);
   EXPECT_TRUE(RunAsProgram(WriteExitInfo).returned);
   EXPECT_TRUE(g_output.empty());
+}
+
+// The BBS's own opens of the file: reading beside a reader is fine, writing beside anyone
+// is not.
+TEST_F(ExitInfoFileTest, ShareModesKeepOtherOpensOut) {
+  WriteFile(FilePath(), BoardRecord(ExitInfoImage::kSize, 11));
+  const int reader = HoldFile(kOpenRead | kShareDenyWrite);
+  EXPECT_TRUE(RunAsProgram(ReadExitInfo).returned);
+  const Outcome write = RunAsProgram(WriteExitInfo);
+  EXPECT_FALSE(write.returned);
+  EXPECT_EQ(write.exit_code, 0);
+  DosClose(reader);
+
+  g_output.clear();
+  const int owner = HoldFile(kOpenReadWrite | kShareDenyAll);
+  const Outcome read = RunAsProgram(ReadExitInfo);
+  EXPECT_FALSE(read.returned);
+  EXPECT_EQ(g_output, CP437("■ Error opening EXITINFO.BBS!").str() + "\r\n");
+  DosClose(owner);
+  EXPECT_TRUE(RunAsProgram(WriteExitInfo).returned);
+}
+
+// A failure after the file opened is not a missing file: the run-time error ends the program.
+TEST_F(ExitInfoFileTest, ReadAndWriteErrorsAreRunTimeErrors) {
+  struct Case {
+    const char* device;
+    void (*operation)();
+    int error;
+  };
+  const Case cases[] = {
+      {"/proc/self/mem", ReadExitInfo, kErrDiskRead},  // offset 0 is never mapped
+      {"/dev/full", WriteExitInfo, kErrDiskWrite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    if (!fs::exists(c.device)) continue;
+    fs::remove(FilePath());
+    fs::create_symlink(c.device, FilePath());
+    Session().ExitInfoLoaded = true;
+    Session().ExitInfoRecord.SetUserName("Ada Lovelace");
+    g_output.clear();
+    const Outcome end = RunAsProgram(c.operation);
+    EXPECT_FALSE(end.returned);
+    EXPECT_TRUE(end.run_error);
+    EXPECT_EQ(end.exit_code, c.error);
+    EXPECT_TRUE(g_output.empty());
+    EXPECT_EQ(FileMode, 2);
+  }
 }
 
 }  // namespace
