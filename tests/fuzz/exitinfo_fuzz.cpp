@@ -35,17 +35,6 @@ const fs::path& BoardDir() {
   return dir.path;
 }
 
-// Whether the DOS file layer can open files at all (it cannot before it is built).
-bool HaveFiles() {
-  static const bool have = [] {
-    int handle = -1;
-    if (DosCreate(DosPathOf((BoardDir() / "probe").string()), handle) != 0) return false;
-    DosClose(handle);
-    return true;
-  }();
-  return have;
-}
-
 void Check(bool ok) {
   if (!ok) std::abort();
 }
@@ -53,7 +42,6 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (!HaveFiles()) return 0;
   const fs::path file = BoardDir() / "EXITINFO.BBS";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
