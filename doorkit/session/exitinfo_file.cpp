@@ -1,11 +1,10 @@
 #include "doorkit/session/exitinfo_file.h"
 
 #include <array>
-#include <cstdio>
 
 #include "doorkit/session/exitinfo.h"
 #include "doorkit/session/session.h"
-#include "platform/clock.h"
+#include "doorkit/terminal/helpers.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
@@ -26,15 +25,6 @@ int OpenWithMode(FileRec& f, std::uint8_t mode, std::uint16_t rec_size) {
   const int error = FileReset(f, rec_size);
   FileMode = kDefaultMode;
   return error;
-}
-
-// The time of day as HH:MM.
-std::string TimeOfDayText() {
-  const DosTime t = GetTime();
-  char text[6];
-  std::snprintf(text, sizeof text, "%02u:%02u", static_cast<unsigned>(t.hour) % 100,
-                static_cast<unsigned>(t.minute) % 100);
-  return text;
 }
 
 }  // namespace
@@ -78,7 +68,7 @@ void WriteExitInfo() {
     TextWrite(StdOutput, "\a\a\a");
     Halt(0);
   }
-  s.ExitInfoRecord.SetTimeOfCreation(TimeOfDayText());
+  s.ExitInfoRecord.SetTimeOfCreation(NowText(false, false));
   if (const int error = FileBlockWrite(f, s.ExitInfoRecord.data(), 1); error != 0) {
     FileClose(f);
     RunError(error);
