@@ -1,10 +1,11 @@
 // EXITINFO.BBS contents of any length and any bytes, read and written back through a file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,20 +53,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ReadExitInfo();
   const ExitInfoImage& rec = Session().ExitInfoRecord;
-  const std::size_t taken = size < ExitInfoImage::kSize ? size : ExitInfoImage::kSize;
-  for (std::size_t i = 0; i < taken; ++i) {
-    if (i != 1293 && i != 1294) Check(rec.U8(i) == data[i]);
-  }
+  const std::size_t taken = std::min(size, ExitInfoImage::kSize);
+  // The file's bytes, but for a TimeLeft of 0, which became 1.
+  constexpr std::size_t kTimeLeft = 1293;
+  Check(std::memcmp(rec.data(), data, std::min(taken, kTimeLeft)) == 0);
+  if (taken > kTimeLeft + 2)
+    Check(std::memcmp(rec.data() + kTimeLeft + 2, data + kTimeLeft + 2, taken - kTimeLeft - 2) == 0);
   Check(rec.TimeLeft() != 0);
   Check(Session().ExitInfoLoaded);
   Check(Session().AnsiOn == ((rec.UserAttr() & 0x08) != 0));
 
   Session().ExitInfoRecord.SetUserName("Fuzz Caller");
   WriteExitInfo();
+  const std::size_t want_size = std::max(size, ExitInfoImage::kSize);
+  Check(fs::file_size(file) == want_size);
+  std::vector<char> back(want_size);
   std::ifstream in(file, std::ios::binary);
-  const std::vector<std::uint8_t> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Check(back.size() == (size > ExitInfoImage::kSize ? size : ExitInfoImage::kSize));
-  for (std::size_t i = 0; i < ExitInfoImage::kSize; ++i) Check(back[i] == rec.U8(i));
-  for (std::size_t i = ExitInfoImage::kSize; i < size; ++i) Check(back[i] == data[i]);
+  in.read(back.data(), static_cast<std::streamsize>(want_size));
+  Check(std::memcmp(back.data(), rec.data(), ExitInfoImage::kSize) == 0);
+  if (size > ExitInfoImage::kSize)
+    Check(std::memcmp(back.data() + ExitInfoImage::kSize, data + ExitInfoImage::kSize, size - ExitInfoImage::kSize) == 0);
   return 0;
 }
