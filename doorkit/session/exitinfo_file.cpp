@@ -15,9 +15,9 @@ constexpr std::string_view kFileName = "ExitInfo.BBS";
 constexpr std::size_t kMultiLineAt = 1538;  // CONFIG.RA: MultiLine
 
 // The BBS keeps its own handles on the file: read denying writers, write back denying all.
-constexpr std::uint8_t kReadMode = kOpenRead | kShareDenyWrite;         // 20h
-constexpr std::uint8_t kWriteMode = kOpenReadWrite | kShareDenyAll;     // 12h
-constexpr std::uint8_t kDefaultMode = kOpenReadWrite | kShareCompat;    // 2
+constexpr std::uint8_t kReadMode = kOpenRead | kShareDenyWrite;       // 20h
+constexpr std::uint8_t kWriteMode = kOpenReadWrite | kShareDenyAll;   // 12h
+constexpr std::uint8_t kDefaultMode = kOpenReadWrite | kShareCompat;  // 2
 
 // Opens an existing file with the given mode; later opens use the default mode again.
 int OpenWithMode(FileRec& f, std::uint8_t mode, std::uint16_t rec_size) {

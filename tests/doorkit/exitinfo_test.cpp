@@ -38,11 +38,12 @@ struct NumberField {
   std::function<void(ExitInfoImage&, std::int64_t)> set;
 };
 
-#define NUMBER_FIELD(name, offset, kind, type)                                       \
-  NumberField {                                                                      \
-    #name, offset, kind, [](const ExitInfoImage& r) { return std::int64_t{r.name()}; }, \
-        [](ExitInfoImage& r, std::int64_t v) { r.Set##name(static_cast<type>(v)); }  \
-  }
+// clang-format off
+#define NUMBER_FIELD(name, offset, kind, type)                                   \
+  NumberField{#name, offset, kind,                                               \
+              [](const ExitInfoImage& r) { return std::int64_t{r.name()}; },     \
+              [](ExitInfoImage& r, std::int64_t v) { r.Set##name(static_cast<type>(v)); }}
+// clang-format on
 
 const std::vector<NumberField>& NumberFields() {
   static const std::vector<NumberField> fields = {
@@ -77,9 +78,11 @@ const std::vector<NumberField>& NumberFields() {
       NUMBER_FIELD(SysopNext, 1972, Kind::kBool, bool),
       NUMBER_FIELD(IemsiSession, 1973, Kind::kBool, bool),
       NUMBER_FIELD(StatusPage, 2263, Kind::kU8, std::uint8_t),
-      {"UserFlags A", 677, Kind::kU8, [](const ExitInfoImage& r) { return std::int64_t{r.UserFlags(0)}; },
+      {"UserFlags A", 677, Kind::kU8,
+       [](const ExitInfoImage& r) { return std::int64_t{r.UserFlags(0)}; },
        [](ExitInfoImage& r, std::int64_t v) { r.SetUserFlags(0, static_cast<std::uint8_t>(v)); }},
-      {"UserFlags D", 680, Kind::kU8, [](const ExitInfoImage& r) { return std::int64_t{r.UserFlags(3)}; },
+      {"UserFlags D", 680, Kind::kU8,
+       [](const ExitInfoImage& r) { return std::int64_t{r.UserFlags(3)}; },
        [](ExitInfoImage& r, std::int64_t v) { r.SetUserFlags(3, static_cast<std::uint8_t>(v)); }},
   };
   return fields;
@@ -88,20 +91,28 @@ const std::vector<NumberField>& NumberFields() {
 std::size_t WidthOf(Kind kind) {
   switch (kind) {
     case Kind::kU16:
-    case Kind::kI16: return 2;
-    case Kind::kI32: return 4;
-    default: return 1;
+    case Kind::kI16:
+      return 2;
+    case Kind::kI32:
+      return 4;
+    default:
+      return 1;
   }
 }
 
 // The value the bytes 81h 92h A3h B4h (as many as the field is wide) stand for.
 std::int64_t PatternValue(Kind kind) {
   switch (kind) {
-    case Kind::kU8: return 0x81;
-    case Kind::kU16: return 0x9281;
-    case Kind::kI16: return -0x6D7F;          // 9281h as signed
-    case Kind::kI32: return -0x4B5C6D7F;      // B4A39281h as signed
-    case Kind::kBool: return 1;
+    case Kind::kU8:
+      return 0x81;
+    case Kind::kU16:
+      return 0x9281;
+    case Kind::kI16:
+      return -0x6D7F;  // 9281h as signed
+    case Kind::kI32:
+      return -0x4B5C6D7F;  // B4A39281h as signed
+    case Kind::kBool:
+      return 1;
   }
   return 0;
 }
@@ -109,11 +120,16 @@ std::int64_t PatternValue(Kind kind) {
 // A value to store and the bytes it must become.
 std::pair<std::int64_t, Bytes> StoredValue(Kind kind) {
   switch (kind) {
-    case Kind::kU8: return {0x7E, {0x7E}};
-    case Kind::kU16: return {0xBEEF, {0xEF, 0xBE}};
-    case Kind::kI16: return {-2, {0xFE, 0xFF}};
-    case Kind::kI32: return {-0x12345678, {0x88, 0xA9, 0xCB, 0xED}};
-    case Kind::kBool: return {1, {0x01}};
+    case Kind::kU8:
+      return {0x7E, {0x7E}};
+    case Kind::kU16:
+      return {0xBEEF, {0xEF, 0xBE}};
+    case Kind::kI16:
+      return {-2, {0xFE, 0xFF}};
+    case Kind::kI32:
+      return {-0x12345678, {0x88, 0xA9, 0xCB, 0xED}};
+    case Kind::kBool:
+      return {1, {0x01}};
   }
   return {};
 }
@@ -155,23 +171,24 @@ struct TextField {
   std::function<void(ExitInfoImage&, std::string_view)> set;
 };
 
-#define TEXT_FIELD(name, offset, capacity)                                      \
-  TextField {                                                                   \
-    #name, offset, capacity, [](const ExitInfoImage& r) { return r.name(); },   \
-        [](ExitInfoImage& r, std::string_view v) { r.Set##name(v); }            \
-  }
+// clang-format off
+#define TEXT_FIELD(name, offset, capacity)                              \
+  TextField{#name, offset, capacity,                                    \
+            [](const ExitInfoImage& r) { return r.name(); },            \
+            [](ExitInfoImage& r, std::string_view v) { r.Set##name(v); }}
+// clang-format on
 
 const std::vector<TextField>& TextFields() {
   static const std::vector<TextField> fields = {
-      TEXT_FIELD(LastCallerName, 6, 234),      TEXT_FIELD(UserName, 241, 35),
-      TEXT_FIELD(UserLocation, 277, 25),       TEXT_FIELD(AddressLine1, 354, 50),
-      TEXT_FIELD(AddressLine2, 405, 50),       TEXT_FIELD(AddressLine3, 456, 50),
-      TEXT_FIELD(UserHandle, 507, 35),         TEXT_FIELD(UserComment, 543, 84),
-      TEXT_FIELD(DataPhone, 628, 15),          TEXT_FIELD(VoicePhone, 644, 15),
-      TEXT_FIELD(LastCallTime, 660, 5),        TEXT_FIELD(LastCallDate, 666, 8),
-      TEXT_FIELD(FirstCallDate, 1128, 8),      TEXT_FIELD(BirthDate, 1137, 8),
-      TEXT_FIELD(ExtraDate, 1146, 8),          TEXT_FIELD(ForwardName, 1158, 35),
-      TEXT_FIELD(EventTime, 1258, 5),          TEXT_FIELD(TimeOfCreation, 1307, 5),
+      TEXT_FIELD(LastCallerName, 6, 234),       TEXT_FIELD(UserName, 241, 35),
+      TEXT_FIELD(UserLocation, 277, 25),        TEXT_FIELD(AddressLine1, 354, 50),
+      TEXT_FIELD(AddressLine2, 405, 50),        TEXT_FIELD(AddressLine3, 456, 50),
+      TEXT_FIELD(UserHandle, 507, 35),          TEXT_FIELD(UserComment, 543, 84),
+      TEXT_FIELD(DataPhone, 628, 15),           TEXT_FIELD(VoicePhone, 644, 15),
+      TEXT_FIELD(LastCallTime, 660, 5),         TEXT_FIELD(LastCallDate, 666, 8),
+      TEXT_FIELD(FirstCallDate, 1128, 8),       TEXT_FIELD(BirthDate, 1137, 8),
+      TEXT_FIELD(ExtraDate, 1146, 8),           TEXT_FIELD(ForwardName, 1158, 35),
+      TEXT_FIELD(EventTime, 1258, 5),           TEXT_FIELD(TimeOfCreation, 1307, 5),
       TEXT_FIELD(RemoteCapabilities, 2056, 40), TEXT_FIELD(RemoteRequests, 2097, 40),
       TEXT_FIELD(RemoteSoftware, 2138, 124),
   };
@@ -291,7 +308,8 @@ class ExitInfoFileTest : public TempDirTest {
 
   static void WriteFile(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   static Bytes ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -336,10 +354,10 @@ struct FlagCase {
 
 TEST_F(ExitInfoFileTest, ReadFixesNoTimeLeftAndTakesTheTerminalFromTheFlags) {
   const FlagCase cases[] = {
-      {0, 0x08, 0x00, 1, true, false},      // no time left becomes one minute
+      {0, 0x08, 0x00, 1, true, false},  // no time left becomes one minute
       {45, 0x08, 0x00, 45, true, false},
-      {45, 0x00, 0x00, 45, false, false},   // plain ASCII, though start-up assumed ANSI
-      {45, 0xF7, 0xFD, 45, false, false},   // only bit 3 and bit 1 count
+      {45, 0x00, 0x00, 45, false, false},  // plain ASCII, though start-up assumed ANSI
+      {45, 0xF7, 0xFD, 45, false, false},  // only bit 3 and bit 1 count
       {45, 0x00, 0x02, 45, false, true},
       {45, 0x08, 0x02, 45, true, true},
   };
@@ -376,7 +394,9 @@ TEST_F(ExitInfoFileTest, WriteBackChangesNothingButTheTimeOfCreation) {
   EXPECT_EQ(FileMode, 2);
 
   Bytes want = board;
-  const std::string stamp = "\x05" "09:05";
+  const std::string stamp =
+      "\x05"
+      "09:05";
   std::copy(stamp.begin(), stamp.end(), want.begin() + 1307);
   EXPECT_EQ(ReadFile(FilePath()), want);
   EXPECT_EQ(Session().ExitInfoRecord.TimeOfCreation().str(), "09:05");
@@ -424,7 +444,8 @@ TEST_F(ExitInfoFileTest, AShortFileFillsOnlyItsLengthAndGrowsOnWriteBack) {
   const Bytes after = ReadFile(FilePath());
   ASSERT_EQ(after.size(), ExitInfoImage::kSize);
   EXPECT_EQ(Bytes(after.begin(), after.begin() + 1000), board);
-  EXPECT_EQ(Bytes(after.begin() + 1000, after.begin() + 1307), Bytes(before.begin() + 1000, before.begin() + 1307));
+  EXPECT_EQ(Bytes(after.begin() + 1000, after.begin() + 1307),
+            Bytes(before.begin() + 1000, before.begin() + 1307));
   EXPECT_EQ(Bytes(after.begin() + 1313, after.end()), Bytes(before.begin() + 1313, before.end()));
 }
 

@@ -22,7 +22,8 @@ namespace {
 struct BoardDirectory {
   fs::path path;
   BoardDirectory() {
-    path = fs::temp_directory_path() / ("tuvo_exitinfo_fuzz_" + std::to_string(std::random_device{}()));
+    path = fs::temp_directory_path() /
+           ("tuvo_exitinfo_fuzz_" + std::to_string(std::random_device{}()));
     fs::create_directories(path);
   }
   ~BoardDirectory() {
@@ -40,6 +41,8 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
+bool Same(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t taken = std::min(size, ExitInfoImage::kSize);
   // The file's bytes, but for a TimeLeft of 0, which became 1.
   constexpr std::size_t kTimeLeft = 1293;
-  Check(std::memcmp(rec.data(), data, std::min(taken, kTimeLeft)) == 0);
+  Check(Same(rec.data(), data, std::min(taken, kTimeLeft)));
   if (taken > kTimeLeft + 2)
-    Check(std::memcmp(rec.data() + kTimeLeft + 2, data + kTimeLeft + 2, taken - kTimeLeft - 2) == 0);
+    Check(Same(rec.data() + kTimeLeft + 2, data + kTimeLeft + 2, taken - kTimeLeft - 2));
   Check(rec.TimeLeft() != 0);
   Check(Session().ExitInfoLoaded);
   Check(Session().AnsiOn == ((rec.UserAttr() & 0x08) != 0));
@@ -70,8 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<char> back(want_size);
   std::ifstream in(file, std::ios::binary);
   in.read(back.data(), static_cast<std::streamsize>(want_size));
-  Check(std::memcmp(back.data(), rec.data(), ExitInfoImage::kSize) == 0);
+  Check(Same(back.data(), rec.data(), ExitInfoImage::kSize));
   if (size > ExitInfoImage::kSize)
-    Check(std::memcmp(back.data() + ExitInfoImage::kSize, data + ExitInfoImage::kSize, size - ExitInfoImage::kSize) == 0);
+    Check(Same(back.data() + ExitInfoImage::kSize, data + ExitInfoImage::kSize,
+               size - ExitInfoImage::kSize));
   return 0;
 }
