@@ -1,5 +1,6 @@
 // The console in a real pseudo-terminal: whatever way the program ends, the terminal's
 // modes come back, the cursor is shown, the colours are reset, and what was drawn stays.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -29,7 +30,8 @@ class ProbeInPty : public ::testing::Test {
     if (master_ >= 0) close(master_);
   }
 
-  void Start(std::vector<std::string> args = {}) {
+  // console: TUVO_CONSOLE for the probe; with "tty" its standard output goes elsewhere.
+  void Start(std::vector<std::string> args = {}, const char* console = nullptr) {
     winsize size{};
     size.ws_row = 30;  // larger than the PC screen: only its top left is used
     size.ws_col = 100;
@@ -38,6 +40,11 @@ class ProbeInPty : public ::testing::Test {
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
       unsetenv("TUVO_CONSOLE");
+      if (console != nullptr) setenv("TUVO_CONSOLE", console, 1);
+      if (console != nullptr && std::string_view(console) == "tty") {
+        const int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, STDOUT_FILENO);
+      }
       unsetenv("COLORTERM");
       std::vector<char*> argv{const_cast<char*>(path.c_str())};
       for (std::string& a : args) argv.push_back(a.data());
@@ -151,6 +158,17 @@ TEST_F(ProbeInPty, KeysEndTheProgramNormally) {
     close(master_);
     master_ = -1;
   }
+}
+
+TEST_F(ProbeInPty, ControllingTerminalWhenStandardOutputIsElsewhere) {
+  Start({}, "tty");
+  ASSERT_TRUE(ReadUntil("probe waiting")) << output_;
+  SendKeys("\x1B[21~");
+  const int status = Finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(output_.find("key 00 44"), std::string::npos) << output_;
+  ExpectRestored();
 }
 
 TEST_F(ProbeInPty, ExitPastTheRunTimeRestoresTheTerminal) {
