@@ -119,17 +119,47 @@ class ProbeInPty : public ::testing::Test {
   std::string output_;
 };
 
-TEST_F(ProbeInPty, TerminationSignalEndsTheProgramInOrder) {
-  Start();
+TEST_F(ProbeInPty, SignalsEndTheProgramInOrder) {
+  struct Case {
+    const char* name;
+    int signal_number;        // sent with kill, or 0
+    std::string_view typed;   // typed on the terminal
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, ""},
+      {"SIGHUP", SIGHUP, ""},
+      {"Ctrl-C", 0, "\x03"},  // break checking is on: the terminal sends SIGINT
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    output_.clear();
+    Start();
+    ASSERT_TRUE(ReadUntil("probe waiting")) << output_;
+    const tcflag_t raw = LocalModes();
+    EXPECT_FALSE(raw & ICANON);
+    EXPECT_FALSE(raw & ECHO);
+    EXPECT_TRUE(raw & ISIG);
+    if (c.signal_number != 0) kill(pid_, c.signal_number);
+    if (!c.typed.empty()) SendKeys(c.typed);
+    const int status = Finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(output_.find("key"), std::string::npos);
+    ExpectRestored();
+    close(master_);
+    master_ = -1;
+  }
+}
+
+TEST_F(ProbeInPty, WithoutBreakCheckingCtrlCIsAKey) {
+  Start({"nobreak"});
   ASSERT_TRUE(ReadUntil("probe waiting")) << output_;
-  const tcflag_t raw = LocalModes();
-  EXPECT_FALSE(raw & ICANON);
-  EXPECT_FALSE(raw & ECHO);
-  EXPECT_TRUE(raw & ISIG);
-  kill(pid_, SIGTERM);
+  EXPECT_FALSE(LocalModes() & ISIG);
+  SendKeys("\x03");
   const int status = Finish();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(output_.find("key 03"), std::string::npos) << output_;
   ExpectRestored();
 }
 

@@ -1,6 +1,7 @@
 // A small program for the console's end-to-end test: opens the console, draws, prints a
 // line, waits for a key and shows it. After the key, "exit" leaves through exit() and
-// "abort" through abort(), past RunProgram's own way out.
+// "abort" through abort(), past RunProgram's own way out; "nobreak" turns break checking
+// off, so that Ctrl-C is a key.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,7 @@ std::string Hex(std::uint8_t byte) {
 
 void ProbeMain() {
   ConsoleOpen(ConsoleTargetFromEnv());
+  if (ParamStr(1) == "nobreak") ConsoleSetBreakChecking(false);
   TextAttr = 0x1E;
   LocalGotoXY(10, 3);
   LocalWrite("PROBE DRAWN");
