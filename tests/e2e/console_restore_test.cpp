@@ -106,6 +106,7 @@ class ProbeInPty : public ::testing::Test {
     EXPECT_TRUE(modes & ICANON);
     EXPECT_TRUE(modes & ECHO);
     EXPECT_NE(output_.find("PROBE DRAWN"), std::string::npos);
+    EXPECT_NE(output_.find("size 100x30"), std::string::npos);
     const std::size_t last_drawn = output_.rfind("probe waiting");
     ASSERT_NE(last_drawn, std::string::npos);
     const std::size_t reset = output_.rfind("\x1B[0m");

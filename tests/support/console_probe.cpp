@@ -27,6 +27,7 @@ void ProbeMain() {
   LocalWrite("PROBE DRAWN");
   TextAttr = 0x07;
   LocalGotoXY(1, 5);
+  TextWriteLn(StdOutput, "size " + std::to_string(ConsoleColumns()) + "x" + std::to_string(ConsoleRows()));
   TextWriteLn(StdOutput, "probe waiting");
   std::string shown = "key";
   const std::uint8_t key = LocalReadKey();
