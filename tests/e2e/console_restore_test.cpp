@@ -30,8 +30,9 @@ class ProbeInPty : public ::testing::Test {
     if (master_ >= 0) close(master_);
   }
 
-  // console: TUVO_CONSOLE for the probe; with "tty" its standard output goes elsewhere.
-  void Start(std::vector<std::string> args = {}, const char* console = nullptr) {
+  // console: TUVO_CONSOLE for the probe; away: its standard input and output go elsewhere,
+  // as when a board has the caller on them.
+  void Start(std::vector<std::string> args = {}, const char* console = nullptr, bool away = false) {
     winsize size{};
     size.ws_row = 30;  // larger than the PC screen: only its top left is used
     size.ws_col = 100;
@@ -41,8 +42,9 @@ class ProbeInPty : public ::testing::Test {
     if (pid_ == 0) {
       unsetenv("TUVO_CONSOLE");
       if (console != nullptr) setenv("TUVO_CONSOLE", console, 1);
-      if (console != nullptr && std::string_view(console) == "tty") {
-        const int null_fd = open("/dev/null", O_WRONLY);
+      if (away) {
+        const int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, STDIN_FILENO);
         dup2(null_fd, STDOUT_FILENO);
       }
       unsetenv("COLORTERM");
@@ -192,7 +194,7 @@ TEST_F(ProbeInPty, KeysEndTheProgramNormally) {
 }
 
 TEST_F(ProbeInPty, ControllingTerminalWhenStandardOutputIsElsewhere) {
-  Start({}, "tty");
+  Start({}, "tty", true);
   ASSERT_TRUE(ReadUntil("probe waiting")) << output_;
   SendKeys("\x1B[21~");
   const int status = Finish();
@@ -200,6 +202,16 @@ TEST_F(ProbeInPty, ControllingTerminalWhenStandardOutputIsElsewhere) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_NE(output_.find("key 00 44"), std::string::npos) << output_;
   ExpectRestored();
+}
+
+TEST_F(ProbeInPty, ControllingTerminalThatIsStandardOutputIsNotDrawnOn) {
+  Start({}, "tty");
+  ASSERT_TRUE(ReadUntil("probe without console")) << output_;
+  kill(pid_, SIGTERM);
+  const int status = Finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(output_.find("PROBE DRAWN"), std::string::npos) << output_;
 }
 
 TEST_F(ProbeInPty, ExitPastTheRunTimeRestoresTheTerminal) {

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
+#include "platform/signals.h"
 #include "platform/screen.h"
 
 namespace {
@@ -20,7 +21,8 @@ std::string Hex(std::uint8_t byte) {
 }
 
 void ProbeMain() {
-  ConsoleOpen(ConsoleTargetFromEnv());
+  InstallSignalHandlers();
+  if (!ConsoleOpen(ConsoleTargetFromEnv())) std::fputs("probe without console\n", stderr);
   if (ParamStr(1) == "nobreak") ConsoleSetBreakChecking(false);
   TextAttr = 0x1E;
   LocalGotoXY(10, 3);
