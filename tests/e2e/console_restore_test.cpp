@@ -224,18 +224,28 @@ TEST_F(ProbeInPty, ExitPastTheRunTimeRestoresTheTerminal) {
   ExpectRestored();
 }
 
-TEST_F(ProbeInPty, FatalSignalRestoresTheModesBeforeDying) {
-  Start({"abort"});
-  ASSERT_TRUE(ReadUntil("probe waiting")) << output_;
-  SendKeys("k");
-  const int status = Finish();
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGABRT);
-  const tcflag_t modes = LocalModes();
-  EXPECT_TRUE(modes & ICANON);
-  EXPECT_TRUE(modes & ECHO);
-  EXPECT_NE(output_.find("key 6B"), std::string::npos) << output_;
-  EXPECT_TRUE(output_.ends_with("\x1B[?25h")) << testing::PrintToString(output_);
+TEST_F(ProbeInPty, AbortAndTerminateRestoreTheTerminalBeforeDying) {
+  for (const char* way : {"abort", "terminate"}) {
+    SCOPED_TRACE(way);
+    output_.clear();
+    Start({way});
+    ASSERT_TRUE(ReadUntil("probe waiting")) << output_;
+    SendKeys("k");
+    const int status = Finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    const tcflag_t modes = LocalModes();
+    EXPECT_TRUE(modes & ICANON);
+    EXPECT_TRUE(modes & ECHO);
+    const std::size_t drawn = output_.find("key 6B");
+    ASSERT_NE(drawn, std::string::npos) << output_;
+    // The cursor shown after the last drawing (the run time may still print its message).
+    const std::size_t shown = output_.rfind("\x1B[?25h");
+    ASSERT_NE(shown, std::string::npos);
+    EXPECT_GT(shown, drawn);
+    close(master_);
+    master_ = -1;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // A small program for the console's end-to-end test: opens the console, draws, prints a
 // line, waits for a key and shows it. After the key, "exit" leaves through exit() and
-// "abort" through abort(), past RunProgram's own way out; "nobreak" turns break checking
+// "abort" through abort(), "terminate" through std::terminate, past RunProgram's own way
+// out; "nobreak" turns break checking
 // off, so that Ctrl-C is a key.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "platform/console.h"
@@ -39,6 +41,7 @@ void ProbeMain() {
   PresentScreen();
   if (ParamStr(1) == "exit") std::exit(7);
   if (ParamStr(1) == "abort") std::abort();
+  if (ParamStr(1) == "terminate") std::terminate();
 }
 
 }  // namespace
