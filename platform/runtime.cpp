@@ -183,12 +183,13 @@ int TextClose(TextRec& f) {
 
 void TextWrite(TextRec& f, std::string_view bytes) {
   if (f.mode != kFmOutput) RunError(f.mode == kFmClosed ? kErrFileNotOpen : kErrNotOpenForOutput);
+  // The buffer holds 128 bytes whatever buf_size a device sets.
+  const std::uint16_t room = static_cast<std::uint16_t>(f.buffer.size());
+  const std::uint16_t capacity = f.buf_size == 0 || f.buf_size > room ? room : f.buf_size;
   for (char c : bytes) {
+    if (f.buf_pos >= capacity) f.buf_pos = 0;  // a device must take the buffer
     f.buffer[f.buf_pos++] = static_cast<std::uint8_t>(c);
-    if (f.buf_pos >= f.buf_size) {
-      CallDevice(f.inout_func, f);
-      if (f.buf_pos >= f.buf_size) f.buf_pos = 0;  // a device must take the buffer
-    }
+    if (f.buf_pos >= capacity) CallDevice(f.inout_func, f);
   }
   CallDevice(f.flush_func, f);
 }

@@ -2,15 +2,23 @@
 // EXITINFO.BBS image; beside it the BBS's configuration images and the kit's state variables.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "doorkit/session/byte_image.h"
+#include "doorkit/session/exitinfo.h"
 #include "platform/bounded_text.h"
+#include "platform/runtime.h"
 
-using ExitInfoImage = ByteImage<2363>;      // EXITINFO.BBS
 using BbsConfigImage = ByteImage<6331>;     // CONFIG.RA
 using ModemConfigImage = ByteImage<1159>;   // MODEM.RA
 using LanguageRecordImage = ByteImage<466>; // one record of LANGUAGE.RA
+
+// Replaceable behaviour: procedure slots that start-up fills with the kit's defaults.
+inline constexpr std::size_t kHotKeySlots = 151;  // extended key codes 0 to 150
+using HotKeyAction = void (*)();
+using TimeLeftProc = void (*)(std::uint16_t time_left);        // once per used minute
+using InactivityFunc = bool (*)(std::uint16_t idle_minutes);   // true: disconnect
 
 struct DoorSession {
   ExitInfoImage ExitInfoRecord;
@@ -19,22 +27,33 @@ struct DoorSession {
   LanguageRecordImage LanguageRecord;
 
   bool DoorActive = false;
-  Text ProgramDir;
-  Text BbsDir;
+  Text ProgramDir;  // ends in "\"
+  Text BbsDir;      // empty or ends in "\"
   bool BbsIsRa = false;
   bool ExitInfoLoaded = false;
   bool ConfigLoaded = false;
   bool ModemLoaded = false;
   bool LocalSession = false;
-  std::uint8_t ComPort = 0;
+  std::uint8_t ComPort = 0;  // 0 = none
   std::uint8_t LineNumber = 1;
   bool AnsiOn = true;
-  bool AvatarOn = false;
+  bool AvatarOn = false;  // wins over AnsiOn
   Text ChatStartText;
   Text ChatEndText;
+  // The standard files as they were before the door's text device took them over.
+  TextRec SavedInput;
+  TextRec SavedOutput;
+  std::array<HotKeyAction, kHotKeySlots> HotKeyTable{};
   bool SysopKeysOn = true;
+  TimeLeftProc TimeLeftHook = nullptr;
+  InactivityFunc InactivityHook = nullptr;
   bool TimeFrozen = false;
   bool IdleCountingOn = true;
+  std::uint8_t RemoteAttr = 7;
+  FileRec LangFile;  // the open .RAL file; closed while LangTextCount is 0
+  std::uint16_t LangTextCount = 0;
+  bool DesqviewPresent = false;
+  std::uint16_t VideoSegment = 0xB800;
 };
 
 DoorSession& Session();

@@ -1,0 +1,87 @@
+#include "doorkit/session/exitinfo_file.h"
+
+#include <array>
+#include <cstdio>
+
+#include "doorkit/session/exitinfo.h"
+#include "doorkit/session/session.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "platform/runtime.h"
+
+namespace {
+
+constexpr std::string_view kFileName = "ExitInfo.BBS";
+constexpr std::size_t kMultiLineAt = 1538;  // CONFIG.RA: MultiLine
+
+// The BBS keeps its own handles on the file: read denying writers, write back denying all.
+constexpr std::uint8_t kReadMode = kOpenRead | kShareDenyWrite;         // 20h
+constexpr std::uint8_t kWriteMode = kOpenReadWrite | kShareDenyAll;     // 12h
+constexpr std::uint8_t kDefaultMode = kOpenReadWrite | kShareCompat;    // 2
+
+// Opens an existing file with the given mode; later opens use the default mode again.
+int OpenWithMode(FileRec& f, std::uint8_t mode, std::uint16_t rec_size) {
+  FileMode = mode;
+  const int error = FileReset(f, rec_size);
+  FileMode = kDefaultMode;
+  return error;
+}
+
+// The time of day as HH:MM.
+std::string TimeOfDayText() {
+  const DosTime t = GetTime();
+  char text[6];
+  std::snprintf(text, sizeof text, "%02u:%02u", static_cast<unsigned>(t.hour) % 100,
+                static_cast<unsigned>(t.minute) % 100);
+  return text;
+}
+
+}  // namespace
+
+std::string ExitInfoDir() {
+  const DoorSession& s = Session();
+  if (s.ConfigLoaded && s.BbsConfigRecord.Bool(kMultiLineAt)) return {};
+  return s.BbsDir.str();
+}
+
+void ReadExitInfo() {
+  if (!GetEnv("DORINFO").empty()) return;  // the session comes from the file DORINFO names
+
+  FileRec f;
+  AssignFile(f, ExitInfoDir() + std::string(kFileName));
+  if (OpenWithMode(f, kReadMode, 1) != 0) {
+    TextWriteLn(StdOutput, CP437("■ Error opening EXITINFO.BBS!"));
+    Halt(0);
+  }
+  std::array<std::uint8_t, ExitInfoImage::kSize> bytes{};
+  std::size_t got = 0;
+  if (const int error = FileBlockRead(f, bytes.data(), bytes.size(), &got); error != 0) {
+    FileClose(f);
+    RunError(error);
+  }
+  IoCheck(FileClose(f));
+  AcceptExitInfo(bytes.data(), got);
+}
+
+void WriteExitInfo() {
+  DoorSession& s = Session();
+  // A session from a DORINFO file has no EXITINFO.BBS to go back to.
+  if (s.ExitInfoRecord.UserName().empty() || !s.ExitInfoLoaded) return;
+
+  const std::string path = ExitInfoDir() + std::string(kFileName);
+  FileRec f;
+  AssignFile(f, path);
+  if (OpenWithMode(f, kWriteMode, ExitInfoImage::kSize) != 0) {
+    TextWriteLn(StdOutput, "Error while opening: " + path + " (Write)");
+    TextWriteLn(StdOutput, "Please check this out and run again.");
+    TextWrite(StdOutput, "\a\a\a");
+    Halt(0);
+  }
+  s.ExitInfoRecord.SetTimeOfCreation(TimeOfDayText());
+  if (const int error = FileBlockWrite(f, s.ExitInfoRecord.data(), 1); error != 0) {
+    FileClose(f);
+    RunError(error);
+  }
+  IoCheck(FileClose(f));
+}
