@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "doorkit/session/session.h"
 #include "doorkit/terminal/remote_terminal.h"
 #include "doorkit/terminal/screen_areas.h"
 #include "platform/screen.h"
@@ -39,7 +40,8 @@ std::uint8_t ApplySgr(std::uint8_t attr, int p) {
     case 7: return 0x70;
     case 8: return 0x00;
     case 24: return static_cast<std::uint8_t>((attr & 0x70) | 0x07);
-    case 25: return static_cast<std::uint8_t>((attr & 0x70) | (RemoteAttr & 0x0F));
+    case 25:  // back to the colour before this sequence, without blink
+      return static_cast<std::uint8_t>((attr & 0x70) | (Session().RemoteAttr & 0x0F));
     case 27: return 0x07;
     default: break;
   }
@@ -105,7 +107,7 @@ void FinalByte(std::uint8_t b) {
       const int last = g_ansi.count < kMaxParameters ? g_ansi.count : kMaxParameters;
       for (int i = 1; i <= last; ++i)
         TextAttr = ApplySgr(TextAttr, g_ansi.parameters[static_cast<std::size_t>(i)]);
-      RemoteAttr = TextAttr;
+      Session().RemoteAttr = TextAttr;
       break;
     }
     case 's':  // save cursor (SCO)

@@ -6,8 +6,9 @@
 #include <array>
 #include <cstdint>
 
-// The attribute the caller's terminal is known to show (TextAttr layout).
-extern std::uint8_t RemoteAttr;
+// The attribute the caller's terminal is known to show is the session's RemoteAttr
+// (TextAttr layout).
+
 // Mirror of the terminal's AVATAR insert mode: ^V ^I sets it, every other AVATAR command
 // ends it on the terminal, so whoever sends one clears the mirror first.
 extern bool AvatarInsertMode;
@@ -26,5 +27,5 @@ bool CallerHasSequences();
 // The rows a door may use: 23 while the sysop status line occupies rows 24 and 25, else 25.
 int DoorLastRow();
 
-// RemoteAttr 7, insert mode off: the state at door start.
+// Insert mode off, as at program start.
 void ResetRemoteTerminal();

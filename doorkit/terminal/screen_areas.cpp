@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "doorkit/session/session.h"
 #include "doorkit/terminal/remote_terminal.h"
 #include "platform/screen.h"
 
@@ -38,7 +39,7 @@ void ScrollArea(bool up, int n, int top, int left, int bottom, int right) {
 
 void FillArea(std::uint8_t attr, std::uint8_t ch, int rows, int cols) {
   TextAttr = attr;
-  RemoteAttr = attr;
+  Session().RemoteAttr = attr;
   const LocalScreenState& screen = LocalScreen();
   const int first_col = screen.cursor_col;  // 0-based
   const int first_row = screen.cursor_row;
@@ -64,5 +65,5 @@ void DeleteCharCell() {
   const int row = screen.cursor_row;
   for (int col = screen.cursor_col; col < kScreenColumns - 1; ++col)
     PutCell(col, row, CellChar(col + 1, row), CellAttr(col + 1, row));
-  PutCell(kScreenColumns - 1, row, ' ', RemoteAttr);
+  PutCell(kScreenColumns - 1, row, ' ', Session().RemoteAttr);
 }
