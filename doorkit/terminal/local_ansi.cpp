@@ -3,6 +3,7 @@
 #include <array>
 
 #include "doorkit/session/session.h"
+#include "doorkit/terminal/local_console.h"
 #include "doorkit/terminal/remote_terminal.h"
 #include "doorkit/terminal/screen_areas.h"
 #include "platform/screen.h"
@@ -25,9 +26,6 @@ AnsiState g_ansi;
 
 // Parameter 1 as a move count: 1 when none was given (an explicit 0 moves nothing).
 int MoveCount() { return g_ansi.count == 0 ? 1 : g_ansi.parameters[1]; }
-
-// The console of the local screen library, which knows no sequences.
-void WriteLocalConsole(std::uint8_t b) { LocalWriteChar(b); }
 
 std::uint8_t ApplySgr(std::uint8_t attr, int p) {
   switch (p) {
@@ -132,7 +130,7 @@ void LocalAnsiWrite(std::uint8_t b) {
   if (!g_ansi.in_sequence) {
     const bool moves_only = (b >= 0x07 && b <= 0x0A) || b == 0x0D;
     if (AvatarInsertMode && !moves_only) InsertCharCell();
-    WriteLocalConsole(b);
+    LocalConsoleWrite(b);
     return;
   }
   if (b == '[') {

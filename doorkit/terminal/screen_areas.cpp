@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doorkit/session/session.h"
+#include "doorkit/terminal/local_console.h"
 #include "doorkit/terminal/remote_terminal.h"
 #include "platform/screen.h"
 
@@ -22,8 +23,8 @@ void ScrollArea(bool up, int n, int top, int left, int bottom, int right) {
   } else if (up) {
     LocalGotoXY(1, bottom - top + 1);
     for (int i = 0; i < n; ++i) {
-      LocalWriteChar('\r');
-      LocalWriteChar('\n');
+      LocalConsoleWrite('\r');
+      LocalConsoleWrite('\n');
     }
   } else {
     LocalGotoXY(1, 1);
