@@ -71,6 +71,7 @@ class BoundedText {
 
   friend bool operator==(const BoundedText& a, std::string_view b) { return a.view() == b; }
   friend bool operator==(const BoundedText& a, const BoundedText& b) { return a.view() == b.view(); }
+  friend bool operator==(const BoundedText& a, const char* b) { return a.view() == std::string_view(b); }
 
  private:
   std::uint8_t length_ = 0;

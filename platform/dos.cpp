@@ -175,6 +175,18 @@ int DosErrorOf(int error, const std::string& host_path) {
   }
 }
 
+// Takes a share lock on an open; true when another open's lock stands against it.
+// flock: the lock belongs to the open (so two opens in one process conflict, as under DOS)
+// and needs no matching access right (a read-only open may deny all). Where the file system
+// keeps no locks the open goes ahead without one, as DOS did without its share support.
+bool HeldByAnother(int fd, int lock) {
+  while (::flock(fd, lock | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK;
+  }
+  return false;
+}
+
 int HandleError(int error) { return error == EBADF ? kDosInvalidHandle : kDosAccessDenied; }
 
 bool IsOurs(int handle) { return g_open_handles.count(handle) != 0; }
@@ -215,8 +227,9 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 std::uint32_t PackedDosTime(std::time_t t) {
   std::tm local{};
   if (::localtime_r(&t, &local) == nullptr || local.tm_year < 80) return (1u << 5 | 1u) << 16;
+  const int years = std::min(local.tm_year - 80, 127);  // seven bits: up to 2107
   const std::uint32_t date = static_cast<std::uint32_t>(
-      ((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+      (years << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
   const std::uint32_t time = static_cast<std::uint32_t>(
       (local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
   return date << 16 | time;
@@ -309,7 +322,8 @@ std::string HostPath(std::string_view dos_path) {
 std::string DosPathOf(std::string_view host_path) {
   const std::string path(host_path);
   if (path.empty() || path[0] != '/') return Backslashed(path);
-  if (const auto place = DriveOf(path)) return std::string(1, place->letter) + ":\\" + Backslashed(place->rest);
+  if (const auto place = DriveOf(path))
+    return std::string(1, place->letter) + ":\\" + Backslashed(place->rest);
   if (CurrentDrive() != 0) {
     // "\" now means the current drive's root: name the place through a drive that stands
     // for the whole file system instead.
@@ -347,9 +361,7 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
     ::close(fd);
     return kDosAccessDenied;
   }
-  // flock: the lock belongs to this open (so two opens in one process conflict, as under
-  // DOS) and needs no matching access right (a read-only open may deny all).
-  if (lock != 0 && ::flock(fd, lock | LOCK_NB) != 0) {
+  if (lock != 0 && HeldByAnother(fd, lock)) {
     ::close(fd);
     return kDosAccessDenied;
   }
@@ -363,7 +375,7 @@ int DosCreate(std::string_view path, int& handle) {
   if (fd < 0) return DosErrorOf(errno, host);
   // A file another open holds with a share mode is not emptied under it (DOS refuses the
   // create with 5 as well).
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (HeldByAnother(fd, LOCK_EX)) {
     ::close(fd);
     return kDosAccessDenied;
   }

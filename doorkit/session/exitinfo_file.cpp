@@ -1,11 +1,10 @@
 #include "doorkit/session/exitinfo_file.h"
 
 #include <array>
-#include <cstdio>
 
 #include "doorkit/session/exitinfo.h"
 #include "doorkit/session/session.h"
-#include "platform/clock.h"
+#include "doorkit/terminal/helpers.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
@@ -16,9 +15,9 @@ constexpr std::string_view kFileName = "ExitInfo.BBS";
 constexpr std::size_t kMultiLineAt = 1538;  // CONFIG.RA: MultiLine
 
 // The BBS keeps its own handles on the file: read denying writers, write back denying all.
-constexpr std::uint8_t kReadMode = kOpenRead | kShareDenyWrite;         // 20h
-constexpr std::uint8_t kWriteMode = kOpenReadWrite | kShareDenyAll;     // 12h
-constexpr std::uint8_t kDefaultMode = kOpenReadWrite | kShareCompat;    // 2
+constexpr std::uint8_t kReadMode = kOpenRead | kShareDenyWrite;       // 20h
+constexpr std::uint8_t kWriteMode = kOpenReadWrite | kShareDenyAll;   // 12h
+constexpr std::uint8_t kDefaultMode = kOpenReadWrite | kShareCompat;  // 2
 
 // Opens an existing file with the given mode; later opens use the default mode again.
 int OpenWithMode(FileRec& f, std::uint8_t mode, std::uint16_t rec_size) {
@@ -26,15 +25,6 @@ int OpenWithMode(FileRec& f, std::uint8_t mode, std::uint16_t rec_size) {
   const int error = FileReset(f, rec_size);
   FileMode = kDefaultMode;
   return error;
-}
-
-// The time of day as HH:MM.
-std::string TimeOfDayText() {
-  const DosTime t = GetTime();
-  char text[6];
-  std::snprintf(text, sizeof text, "%02u:%02u", static_cast<unsigned>(t.hour) % 100,
-                static_cast<unsigned>(t.minute) % 100);
-  return text;
 }
 
 }  // namespace
@@ -78,7 +68,7 @@ void WriteExitInfo() {
     TextWrite(StdOutput, "\a\a\a");
     Halt(0);
   }
-  s.ExitInfoRecord.SetTimeOfCreation(TimeOfDayText());
+  s.ExitInfoRecord.SetTimeOfCreation(NowText(false, false));
   if (const int error = FileBlockWrite(f, s.ExitInfoRecord.data(), 1); error != 0) {
     FileClose(f);
     RunError(error);

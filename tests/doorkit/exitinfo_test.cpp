@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -37,11 +38,12 @@ struct NumberField {
   std::function<void(ExitInfoImage&, std::int64_t)> set;
 };
 
-#define NUMBER_FIELD(name, offset, kind, type)                                       \
-  NumberField {                                                                      \
-    #name, offset, kind, [](const ExitInfoImage& r) { return std::int64_t{r.name()}; }, \
-        [](ExitInfoImage& r, std::int64_t v) { r.Set##name(static_cast<type>(v)); }  \
-  }
+// clang-format off
+#define NUMBER_FIELD(name, offset, kind, type)                                   \
+  NumberField{#name, offset, kind,                                               \
+              [](const ExitInfoImage& r) { return std::int64_t{r.name()}; },     \
+              [](ExitInfoImage& r, std::int64_t v) { r.Set##name(static_cast<type>(v)); }}
+// clang-format on
 
 const std::vector<NumberField>& NumberFields() {
   static const std::vector<NumberField> fields = {
@@ -76,9 +78,11 @@ const std::vector<NumberField>& NumberFields() {
       NUMBER_FIELD(SysopNext, 1972, Kind::kBool, bool),
       NUMBER_FIELD(IemsiSession, 1973, Kind::kBool, bool),
       NUMBER_FIELD(StatusPage, 2263, Kind::kU8, std::uint8_t),
-      {"UserFlags A", 677, Kind::kU8, [](const ExitInfoImage& r) { return std::int64_t{r.UserFlags(0)}; },
+      {"UserFlags A", 677, Kind::kU8,
+       [](const ExitInfoImage& r) { return std::int64_t{r.UserFlags(0)}; },
        [](ExitInfoImage& r, std::int64_t v) { r.SetUserFlags(0, static_cast<std::uint8_t>(v)); }},
-      {"UserFlags D", 680, Kind::kU8, [](const ExitInfoImage& r) { return std::int64_t{r.UserFlags(3)}; },
+      {"UserFlags D", 680, Kind::kU8,
+       [](const ExitInfoImage& r) { return std::int64_t{r.UserFlags(3)}; },
        [](ExitInfoImage& r, std::int64_t v) { r.SetUserFlags(3, static_cast<std::uint8_t>(v)); }},
   };
   return fields;
@@ -87,20 +91,28 @@ const std::vector<NumberField>& NumberFields() {
 std::size_t WidthOf(Kind kind) {
   switch (kind) {
     case Kind::kU16:
-    case Kind::kI16: return 2;
-    case Kind::kI32: return 4;
-    default: return 1;
+    case Kind::kI16:
+      return 2;
+    case Kind::kI32:
+      return 4;
+    default:
+      return 1;
   }
 }
 
 // The value the bytes 81h 92h A3h B4h (as many as the field is wide) stand for.
 std::int64_t PatternValue(Kind kind) {
   switch (kind) {
-    case Kind::kU8: return 0x81;
-    case Kind::kU16: return 0x9281;
-    case Kind::kI16: return -0x6D7F;          // 9281h as signed
-    case Kind::kI32: return -0x4B5C6D7F;      // B4A39281h as signed
-    case Kind::kBool: return 1;
+    case Kind::kU8:
+      return 0x81;
+    case Kind::kU16:
+      return 0x9281;
+    case Kind::kI16:
+      return -0x6D7F;  // 9281h as signed
+    case Kind::kI32:
+      return -0x4B5C6D7F;  // B4A39281h as signed
+    case Kind::kBool:
+      return 1;
   }
   return 0;
 }
@@ -108,11 +120,16 @@ std::int64_t PatternValue(Kind kind) {
 // A value to store and the bytes it must become.
 std::pair<std::int64_t, Bytes> StoredValue(Kind kind) {
   switch (kind) {
-    case Kind::kU8: return {0x7E, {0x7E}};
-    case Kind::kU16: return {0xBEEF, {0xEF, 0xBE}};
-    case Kind::kI16: return {-2, {0xFE, 0xFF}};
-    case Kind::kI32: return {-0x12345678, {0x88, 0xA9, 0xCB, 0xED}};
-    case Kind::kBool: return {1, {0x01}};
+    case Kind::kU8:
+      return {0x7E, {0x7E}};
+    case Kind::kU16:
+      return {0xBEEF, {0xEF, 0xBE}};
+    case Kind::kI16:
+      return {-2, {0xFE, 0xFF}};
+    case Kind::kI32:
+      return {-0x12345678, {0x88, 0xA9, 0xCB, 0xED}};
+    case Kind::kBool:
+      return {1, {0x01}};
   }
   return {};
 }
@@ -154,23 +171,24 @@ struct TextField {
   std::function<void(ExitInfoImage&, std::string_view)> set;
 };
 
-#define TEXT_FIELD(name, offset, capacity)                                      \
-  TextField {                                                                   \
-    #name, offset, capacity, [](const ExitInfoImage& r) { return r.name(); },   \
-        [](ExitInfoImage& r, std::string_view v) { r.Set##name(v); }            \
-  }
+// clang-format off
+#define TEXT_FIELD(name, offset, capacity)                              \
+  TextField{#name, offset, capacity,                                    \
+            [](const ExitInfoImage& r) { return r.name(); },            \
+            [](ExitInfoImage& r, std::string_view v) { r.Set##name(v); }}
+// clang-format on
 
 const std::vector<TextField>& TextFields() {
   static const std::vector<TextField> fields = {
-      TEXT_FIELD(LastCallerName, 6, 234),      TEXT_FIELD(UserName, 241, 35),
-      TEXT_FIELD(UserLocation, 277, 25),       TEXT_FIELD(AddressLine1, 354, 50),
-      TEXT_FIELD(AddressLine2, 405, 50),       TEXT_FIELD(AddressLine3, 456, 50),
-      TEXT_FIELD(UserHandle, 507, 35),         TEXT_FIELD(UserComment, 543, 84),
-      TEXT_FIELD(DataPhone, 628, 15),          TEXT_FIELD(VoicePhone, 644, 15),
-      TEXT_FIELD(LastCallTime, 660, 5),        TEXT_FIELD(LastCallDate, 666, 8),
-      TEXT_FIELD(FirstCallDate, 1128, 8),      TEXT_FIELD(BirthDate, 1137, 8),
-      TEXT_FIELD(ExtraDate, 1146, 8),          TEXT_FIELD(ForwardName, 1158, 35),
-      TEXT_FIELD(EventTime, 1258, 5),          TEXT_FIELD(TimeOfCreation, 1307, 5),
+      TEXT_FIELD(LastCallerName, 6, 234),       TEXT_FIELD(UserName, 241, 35),
+      TEXT_FIELD(UserLocation, 277, 25),        TEXT_FIELD(AddressLine1, 354, 50),
+      TEXT_FIELD(AddressLine2, 405, 50),        TEXT_FIELD(AddressLine3, 456, 50),
+      TEXT_FIELD(UserHandle, 507, 35),          TEXT_FIELD(UserComment, 543, 84),
+      TEXT_FIELD(DataPhone, 628, 15),           TEXT_FIELD(VoicePhone, 644, 15),
+      TEXT_FIELD(LastCallTime, 660, 5),         TEXT_FIELD(LastCallDate, 666, 8),
+      TEXT_FIELD(FirstCallDate, 1128, 8),       TEXT_FIELD(BirthDate, 1137, 8),
+      TEXT_FIELD(ExtraDate, 1146, 8),           TEXT_FIELD(ForwardName, 1158, 35),
+      TEXT_FIELD(EventTime, 1258, 5),           TEXT_FIELD(TimeOfCreation, 1307, 5),
       TEXT_FIELD(RemoteCapabilities, 2056, 40), TEXT_FIELD(RemoteRequests, 2097, 40),
       TEXT_FIELD(RemoteSoftware, 2138, 124),
   };
@@ -253,19 +271,17 @@ Bytes BoardRecord(std::size_t n, unsigned seed) {
   return out;
 }
 
-class ExitInfoFileTest : public ::testing::Test {
+// A board directory "bbs" below a fresh current directory; the standard output captured.
+class ExitInfoFileTest : public TempDirTest {
  protected:
   void SetUp() override {
+    TempDirTest::SetUp();
     ResetDoorSession();
     ResetRunTime();
     UseTestClock(2026, 12, 22, 9, 5, 7);
     if (const char* v = std::getenv("DORINFO")) saved_dorinfo_ = v;
     unsetenv("DORINFO");
-    saved_cwd_ = fs::current_path();
-
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("tuvo_exitinfo_" + std::to_string(rd()));
-    fs::create_directories(dir_);
+    MakeDir("bbs");
     Session().BbsDir = Text(std::string_view(BbsDir()));
 
     StdOutput = TextRec{};
@@ -273,18 +289,9 @@ class ExitInfoFileTest : public ::testing::Test {
     StdOutput.inout_func = CaptureOutput;
     StdOutput.flush_func = CaptureOutput;
     g_output.clear();
-
-    // Until the DOS file layer is in place there is nothing to read or write.
-    int handle = -1;
-    if (DosCreate(DosPathOf((dir_ / "probe").string()), handle) != 0) {
-      GTEST_SKIP() << "no DOS file layer";
-    }
-    DosClose(handle);
-    fs::remove(dir_ / "probe");
   }
 
   void TearDown() override {
-    fs::current_path(saved_cwd_);
     if (saved_dorinfo_) {
       setenv("DORINFO", saved_dorinfo_->c_str(), 1);
     } else {
@@ -293,16 +300,16 @@ class ExitInfoFileTest : public ::testing::Test {
     UseRealClock();
     ResetRunTime();
     ResetDoorSession();
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    TempDirTest::TearDown();
   }
 
-  std::string BbsDir() const { return DosPathOf(dir_.string()) + "\\"; }
-  fs::path FilePath() const { return dir_ / "EXITINFO.BBS"; }
+  std::string BbsDir() const { return DosPathOf(Path("bbs")) + "\\"; }
+  fs::path FilePath() const { return Path("bbs/EXITINFO.BBS"); }
 
   static void WriteFile(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   static Bytes ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -312,9 +319,13 @@ class ExitInfoFileTest : public ::testing::Test {
     const ExitInfoImage& rec = Session().ExitInfoRecord;
     return Bytes(rec.data(), rec.data() + ExitInfoImage::kSize);
   }
+  // Another program's open of the board's file, with a DOS open mode.
+  int HoldFile(std::uint8_t open_mode) {
+    int handle = -1;
+    EXPECT_EQ(DosOpen(DosPathOf(FilePath().string()), open_mode, handle), 0);
+    return handle;
+  }
 
-  fs::path dir_;
-  fs::path saved_cwd_;
   std::optional<std::string> saved_dorinfo_;
 };
 
@@ -343,10 +354,10 @@ struct FlagCase {
 
 TEST_F(ExitInfoFileTest, ReadFixesNoTimeLeftAndTakesTheTerminalFromTheFlags) {
   const FlagCase cases[] = {
-      {0, 0x08, 0x00, 1, true, false},      // no time left becomes one minute
+      {0, 0x08, 0x00, 1, true, false},  // no time left becomes one minute
       {45, 0x08, 0x00, 45, true, false},
-      {45, 0x00, 0x00, 45, false, false},   // plain ASCII, though start-up assumed ANSI
-      {45, 0xF7, 0xFD, 45, false, false},   // only bit 3 and bit 1 count
+      {45, 0x00, 0x00, 45, false, false},  // plain ASCII, though start-up assumed ANSI
+      {45, 0xF7, 0xFD, 45, false, false},  // only bit 3 and bit 1 count
       {45, 0x00, 0x02, 45, false, true},
       {45, 0x08, 0x02, 45, true, true},
   };
@@ -383,7 +394,9 @@ TEST_F(ExitInfoFileTest, WriteBackChangesNothingButTheTimeOfCreation) {
   EXPECT_EQ(FileMode, 2);
 
   Bytes want = board;
-  const std::string stamp = "\x05" "09:05";
+  const std::string stamp =
+      "\x05"
+      "09:05";
   std::copy(stamp.begin(), stamp.end(), want.begin() + 1307);
   EXPECT_EQ(ReadFile(FilePath()), want);
   EXPECT_EQ(Session().ExitInfoRecord.TimeOfCreation().str(), "09:05");
@@ -431,7 +444,8 @@ TEST_F(ExitInfoFileTest, AShortFileFillsOnlyItsLengthAndGrowsOnWriteBack) {
   const Bytes after = ReadFile(FilePath());
   ASSERT_EQ(after.size(), ExitInfoImage::kSize);
   EXPECT_EQ(Bytes(after.begin(), after.begin() + 1000), board);
-  EXPECT_EQ(Bytes(after.begin() + 1000, after.begin() + 1307), Bytes(before.begin() + 1000, before.begin() + 1307));
+  EXPECT_EQ(Bytes(after.begin() + 1000, after.begin() + 1307),
+            Bytes(before.begin() + 1000, before.begin() + 1307));
   EXPECT_EQ(Bytes(after.begin() + 1313, after.end()), Bytes(before.begin() + 1313, before.end()));
 }
 
@@ -457,13 +471,10 @@ TEST_F(ExitInfoFileTest, AnEmptyUserNameIsNotWrittenBack) {
 }
 
 TEST_F(ExitInfoFileTest, MultiLineUsesTheCurrentDirectory) {
-  const fs::path node = dir_ / "node1";
-  fs::create_directories(node);
   const Bytes in_bbs_dir = BoardRecord(ExitInfoImage::kSize, 8);
   const Bytes in_node_dir = BoardRecord(ExitInfoImage::kSize, 9);
   WriteFile(FilePath(), in_bbs_dir);
-  WriteFile(node / "EXITINFO.BBS", in_node_dir);
-  fs::current_path(node);
+  WriteFile(Path("EXITINFO.BBS"), in_node_dir);
 
   Session().BbsConfigRecord.SetU8(1538, 1);  // MultiLine, but CONFIG.RA was not read
   EXPECT_EQ(ExitInfoDir(), BbsDir());
@@ -475,7 +486,7 @@ TEST_F(ExitInfoFileTest, MultiLineUsesTheCurrentDirectory) {
   Session().ExitInfoRecord.SetSecurity(77);
   WriteExitInfo();
   EXPECT_EQ(ReadFile(FilePath()), in_bbs_dir);
-  EXPECT_EQ(ReadFile(node / "EXITINFO.BBS")[691], 77);
+  EXPECT_EQ(ReadFile(Path("EXITINFO.BBS"))[691], 77);
 }
 
 TEST_F(ExitInfoFileTest, AMissingFileEndsTheProgramWhenRead) {
@@ -507,6 +518,54 @@ TEST_F(ExitInfoFileTest, ReadAndWriteBackReturnWhenTheyWork) {
   EXPECT_TRUE(RunAsProgram(ReadExitInfo).returned);
   EXPECT_TRUE(RunAsProgram(WriteExitInfo).returned);
   EXPECT_TRUE(g_output.empty());
+}
+
+// The BBS's own opens of the file: reading beside a reader is fine, writing beside anyone
+// is not.
+TEST_F(ExitInfoFileTest, ShareModesKeepOtherOpensOut) {
+  WriteFile(FilePath(), BoardRecord(ExitInfoImage::kSize, 11));
+  const int reader = HoldFile(kOpenRead | kShareDenyWrite);
+  EXPECT_TRUE(RunAsProgram(ReadExitInfo).returned);
+  const Outcome write = RunAsProgram(WriteExitInfo);
+  EXPECT_FALSE(write.returned);
+  EXPECT_EQ(write.exit_code, 0);
+  DosClose(reader);
+
+  g_output.clear();
+  const int owner = HoldFile(kOpenReadWrite | kShareDenyAll);
+  const Outcome read = RunAsProgram(ReadExitInfo);
+  EXPECT_FALSE(read.returned);
+  EXPECT_EQ(g_output, CP437("■ Error opening EXITINFO.BBS!").str() + "\r\n");
+  DosClose(owner);
+  EXPECT_TRUE(RunAsProgram(WriteExitInfo).returned);
+}
+
+// A failure after the file opened is not a missing file: the run-time error ends the program.
+TEST_F(ExitInfoFileTest, ReadAndWriteErrorsAreRunTimeErrors) {
+  struct Case {
+    const char* device;
+    void (*operation)();
+    int error;
+  };
+  const Case cases[] = {
+      {"/proc/self/mem", ReadExitInfo, kErrDiskRead},  // offset 0 is never mapped
+      {"/dev/full", WriteExitInfo, kErrDiskWrite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    if (!fs::exists(c.device)) continue;
+    fs::remove(FilePath());
+    fs::create_symlink(c.device, FilePath());
+    Session().ExitInfoLoaded = true;
+    Session().ExitInfoRecord.SetUserName("Ada Lovelace");
+    g_output.clear();
+    const Outcome end = RunAsProgram(c.operation);
+    EXPECT_FALSE(end.returned);
+    EXPECT_TRUE(end.run_error);
+    EXPECT_EQ(end.exit_code, c.error);
+    EXPECT_TRUE(g_output.empty());
+    EXPECT_EQ(FileMode, 2);
+  }
 }
 
 }  // namespace

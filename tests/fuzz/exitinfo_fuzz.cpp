@@ -1,10 +1,11 @@
 // EXITINFO.BBS contents of any length and any bytes, read and written back through a file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ namespace {
 struct BoardDirectory {
   fs::path path;
   BoardDirectory() {
-    path = fs::temp_directory_path() / ("tuvo_exitinfo_fuzz_" + std::to_string(std::random_device{}()));
+    path = fs::temp_directory_path() /
+           ("tuvo_exitinfo_fuzz_" + std::to_string(std::random_device{}()));
     fs::create_directories(path);
   }
   ~BoardDirectory() {
@@ -35,25 +37,15 @@ const fs::path& BoardDir() {
   return dir.path;
 }
 
-// Whether the DOS file layer can open files at all (it cannot before it is built).
-bool HaveFiles() {
-  static const bool have = [] {
-    int handle = -1;
-    if (DosCreate(DosPathOf((BoardDir() / "probe").string()), handle) != 0) return false;
-    DosClose(handle);
-    return true;
-  }();
-  return have;
-}
-
 void Check(bool ok) {
   if (!ok) std::abort();
 }
 
+bool Same(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (!HaveFiles()) return 0;
   const fs::path file = BoardDir() / "EXITINFO.BBS";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -64,20 +56,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ReadExitInfo();
   const ExitInfoImage& rec = Session().ExitInfoRecord;
-  const std::size_t taken = size < ExitInfoImage::kSize ? size : ExitInfoImage::kSize;
-  for (std::size_t i = 0; i < taken; ++i) {
-    if (i != 1293 && i != 1294) Check(rec.U8(i) == data[i]);
-  }
+  const std::size_t taken = std::min(size, ExitInfoImage::kSize);
+  // The file's bytes, but for a TimeLeft of 0, which became 1.
+  constexpr std::size_t kTimeLeft = 1293;
+  Check(Same(rec.data(), data, std::min(taken, kTimeLeft)));
+  if (taken > kTimeLeft + 2)
+    Check(Same(rec.data() + kTimeLeft + 2, data + kTimeLeft + 2, taken - kTimeLeft - 2));
   Check(rec.TimeLeft() != 0);
   Check(Session().ExitInfoLoaded);
   Check(Session().AnsiOn == ((rec.UserAttr() & 0x08) != 0));
 
   Session().ExitInfoRecord.SetUserName("Fuzz Caller");
   WriteExitInfo();
+  const std::size_t want_size = std::max(size, ExitInfoImage::kSize);
+  Check(fs::file_size(file) == want_size);
+  std::vector<char> back(want_size);
   std::ifstream in(file, std::ios::binary);
-  const std::vector<std::uint8_t> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Check(back.size() == (size > ExitInfoImage::kSize ? size : ExitInfoImage::kSize));
-  for (std::size_t i = 0; i < ExitInfoImage::kSize; ++i) Check(back[i] == rec.U8(i));
-  for (std::size_t i = ExitInfoImage::kSize; i < size; ++i) Check(back[i] == data[i]);
+  in.read(back.data(), static_cast<std::streamsize>(want_size));
+  Check(Same(back.data(), rec.data(), ExitInfoImage::kSize));
+  if (size > ExitInfoImage::kSize)
+    Check(Same(back.data() + ExitInfoImage::kSize, data + ExitInfoImage::kSize,
+               size - ExitInfoImage::kSize));
   return 0;
 }

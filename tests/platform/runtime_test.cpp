@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 
 namespace {
@@ -160,6 +161,17 @@ TEST_F(RunTimeTest, StandardOutputDrawsOnTheLocalScreen) {
   TextWriteLn(StdOutput, "hello");
   EXPECT_EQ(RowText(1).substr(0, 5), "hello");
   EXPECT_EQ(LocalWhereY(), 2);
+}
+
+TEST_F(RunTimeTest, StandardInputReadsALineFromTheKeyboard) {
+  ResetKeyboard();
+  PushLocalKeys(std::string("ab\x08" "c\x00\x48" "d\r", 8));
+  EXPECT_EQ(TextReadLn(StdInput), "acd");  // backspace edits, extended keys do not count
+  EXPECT_EQ(RowText(1).substr(0, 4), "acd ");
+  StdInput.buf_size = 1000;  // the line still fits the 128-byte buffer
+  PushLocalKeys(std::string(200, 'k') + "\r");
+  EXPECT_EQ(TextReadLn(StdInput), std::string(126, 'k'));
+  ResetKeyboard();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/bounded_text.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -84,4 +85,16 @@ TEST(Cp437Test, LiteralsBecomeCodePageBytes) {
   EXPECT_EQ(cp437::ToUtf8("\x01\x7F\xDB"), "☺⌂█");
 }
 
+}  // namespace
+
+namespace {
+TEST(BoundedTextTest, KeepsTheFirstCharactersAndComparesWithLiterals) {
+  BoundedText<5> text("abcdefg");
+  EXPECT_TRUE(text == "abcde");
+  text += "xy";
+  EXPECT_EQ(text.size(), 5u);
+  Text joined = Text(std::string(250, 'a')) + "0123456789";
+  EXPECT_EQ(joined.size(), 255u);
+  EXPECT_EQ(joined[254], '4');
+}
 }  // namespace
