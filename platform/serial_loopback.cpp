@@ -40,12 +40,14 @@ bool DataReady() {
   return !g_loop.script.empty();
 }
 
-std::uint16_t Status() {
+// A status request counts towards the output being sent; the status a transmit answers with
+// does not.
+std::uint16_t Status(bool request = true) {
   std::uint16_t ax = kStatusAlwaysSet | kStatusOutputRoom;
   if (DataReady()) ax |= kStatusDataReady;
   if (g_loop.held_for == 0) {
     ax |= kStatusOutputEmpty;
-  } else if (g_loop.held_for > 0) {
+  } else if (request && g_loop.held_for > 0) {
     --g_loop.held_for;
   }
   if (g_loop.carrier) ax |= kStatusCarrier;
@@ -62,7 +64,7 @@ void LoopbackDriver(FossilRegs& regs) {
         g_loop.carrier = false;
         g_loop.drop_after = std::numeric_limits<std::size_t>::max();
       }
-      regs.ax = Status();
+      regs.ax = Status(false);
       break;
     case kFossilReceive:
       regs.ax = 0;

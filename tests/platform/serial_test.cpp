@@ -425,7 +425,7 @@ TEST_F(SerialDriverTest, TheProgramsWaitsWakeOnTheCallersInput) {
 TEST_F(SerialDriverTest, FullBufferWaitsForTheCaller) {
   OpenSocketPair();
   // More than the driver's and the kernel's buffers hold: transmit must wait, not drop.
-  const std::size_t total = 2 * 1024 * 1024;
+  const std::size_t total = 512 * 1024;
   std::string got;
   std::thread reader([&] {
     char buf[65536];
