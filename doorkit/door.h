@@ -20,6 +20,10 @@ void DoorTextColor(int colour);
 void DoorTextBackground(int colour);
 void DoorClrScr();
 void DoorClrEol();
+void DoorLowVideo();
+void DoorHighVideo();
+// ch count times on both screens (an AVATAR caller gets one repeat command for 3 or more).
+void DoorRepeatChar(char ch, std::uint8_t count);
 
 // Shows a display file; returns 0 when shown whole, 1 when nothing could be opened, 2 when
 // the caller stopped it, or the abort key.

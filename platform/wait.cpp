@@ -13,9 +13,11 @@ namespace {
 
 std::vector<int> g_watched;
 PresentHook g_present = nullptr;
+SerialWaitHook g_serial_wait = nullptr;
 
 void Block(int timeout_ms, bool with_watched) {
   DispatchPendingSignal();
+  if (g_serial_wait != nullptr) g_serial_wait();
   if (TestClockActive()) {
     AdvanceTestClock(timeout_ms);
     return;
@@ -67,3 +69,5 @@ void SetPresentHook(PresentHook hook) { g_present = hook; }
 void PresentBeforeWait() {
   if (g_present != nullptr) g_present();
 }
+
+void SetSerialWaitHook(SerialWaitHook hook) { g_serial_wait = hook; }

@@ -21,3 +21,8 @@ void UnwatchDescriptor(int fd);
 using PresentHook = void (*)();
 void SetPresentHook(PresentHook hook);
 void PresentBeforeWait();
+
+// Called before every wait, before the presenter: the serial driver hands what its transmit
+// buffer holds to the line here, so nothing sits in it while the program waits.
+using SerialWaitHook = void (*)();
+void SetSerialWaitHook(SerialWaitHook hook);

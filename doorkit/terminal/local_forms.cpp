@@ -12,11 +12,6 @@ bool g_started = false;
 
 void DoorStart() { g_started = true; }
 void DoorSetActivity(std::string_view) {}
-void DoorGotoXY(int x, int y) { LocalGotoXY(x, y); }
-void DoorTextColor(int colour) { LocalTextColor(colour); }
-void DoorTextBackground(int colour) { LocalTextBackground(colour); }
-void DoorClrScr() { LocalClrScr(); }
-void DoorClrEol() { LocalClrEol(); }
 int DoorDisplayFile(std::string_view, std::string_view, bool) { return 1; }
 void DoorWrite(std::string_view text) { TextWrite(StdOutput, text); }
 void DoorWriteLn(std::string_view text) { TextWriteLn(StdOutput, text); }

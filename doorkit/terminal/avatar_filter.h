@@ -1,0 +1,14 @@
+// The first stage of the output path: collects AVATAR commands (AVT/0+), performs each
+// complete one on the local screen and passes it on to the caller's terminal as it came;
+// every other byte is handed back for the rest of the path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The text to pass on for byte b: b itself, nothing while a command is being collected,
+// or the bytes of a command that turned out not to be one.
+std::string FilterAvatar(std::uint8_t b);
+
+// No command being collected.
+void ResetAvatarFilter();

@@ -1,0 +1,104 @@
+#include "doorkit/terminal/fossil.h"
+
+#include "doorkit/session/session.h"
+#include "platform/clock.h"
+#include "platform/runtime.h"
+#include "platform/serial.h"
+#include "platform/wait.h"
+
+std::uint16_t FossilPort = kNoFossilPort;
+
+namespace {
+
+// MODEM.RA: send a break to clear the modem's buffer after a purge.
+constexpr std::size_t kModemSendBreakAt = 10;
+// WaitOutputSent looks at the status this often.
+constexpr int kOutputSentPollMs = 2;
+
+bool NoPort() { return FossilPort == kNoFossilPort; }
+
+std::uint16_t Call(std::uint8_t function, std::uint8_t al = 0) {
+  FossilRegs regs;
+  regs.SetAh(function);
+  regs.SetAl(al);
+  regs.dx = FossilPort;
+  FossilCall(regs);
+  return regs.ax;
+}
+
+}  // namespace
+
+void SetFossilPort(std::uint16_t port) { FossilPort = port; }
+
+void FossilInit() {
+  if (NoPort()) return;
+  FossilRegs regs;
+  regs.SetAh(kFossilInit);
+  regs.bx = 0;
+  regs.dx = FossilPort;
+  FossilCall(regs);
+  if (regs.ax != kFossilSignature) {
+    TextWriteLn(StdOutput, "Unable to initialize fossil driver!!");
+    TextWrite(StdOutput, "\a\a\a");
+    Halt(0);
+  }
+}
+
+void FossilDeinit() {
+  if (NoPort()) return;
+  Call(kFossilDeinit);
+}
+
+std::uint16_t FossilStatus() {
+  if (NoPort()) return 0;
+  return Call(kFossilStatus);
+}
+
+void SendRemoteChar(std::uint8_t ch) {
+  if (NoPort()) return;
+  if (FossilStatus() & kStatusCarrier) Call(kFossilTransmit, ch);
+}
+
+void SendRemote(std::string_view text) {
+  if (NoPort()) return;
+  for (char c : text) SendRemoteChar(static_cast<std::uint8_t>(c));
+}
+
+std::uint8_t ReadRemoteChar() {
+  if (NoPort()) return 0;
+  return static_cast<std::uint8_t>(Call(kFossilReceive));
+}
+
+bool RemoteCharReady() { return (FossilStatus() & kStatusDataReady) != 0; }
+
+bool CarrierDetect() { return (FossilStatus() & kStatusCarrier) != 0; }
+
+void WaitOutputSent() {
+  if (NoPort()) return;
+  const std::int64_t give_up_at = SteadyMs() + kOutputSentLimitMs;
+  for (;;) {
+    const std::uint16_t status = FossilStatus();
+    if ((status & kStatusOutputEmpty) || !(status & kStatusCarrier)) return;
+    if (SteadyMs() >= give_up_at) return;
+    // Sleeping, not spinning: the driver sends on while the program waits.
+    SleepMs(kOutputSentPollMs);
+  }
+}
+
+void PurgeOutput() {
+  if (NoPort()) return;
+  Call(kFossilPurgeOutput);
+  if (Session().ModemConfigRecord.U8(kModemSendBreakAt) != 0) {
+    Call(kFossilBreak, 1);
+    Delay(kBreakMs);
+    Call(kFossilBreak, 0);
+    Delay(kBreakMs);
+  }
+}
+
+void SetDTR(bool on) {
+  if (NoPort()) return;
+  Call(kFossilDtr, on ? 1 : 0);
+}
+
+void ResetFossil() { FossilPort = kNoFossilPort; }

@@ -1,0 +1,154 @@
+#include "doorkit/terminal/local_ansi.h"
+
+#include <array>
+
+#include "doorkit/session/session.h"
+#include "doorkit/terminal/local_console.h"
+#include "doorkit/terminal/remote_terminal.h"
+#include "doorkit/terminal/screen_areas.h"
+#include "platform/screen.h"
+
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr int kMaxParameters = 100;  // parameters beyond these are ignored
+constexpr int kMaxCount = 255;       // the count is a byte; it stops there
+
+struct AnsiState {
+  bool in_sequence = false;
+  int count = 0;
+  std::array<std::uint8_t, kMaxParameters + 1> parameters{};  // numbered from 1
+  int saved_col = 1;
+  int saved_row = 1;
+};
+
+AnsiState g_ansi;
+
+// Parameter 1 as a move count: 1 when none was given (an explicit 0 moves nothing).
+int MoveCount() { return g_ansi.count == 0 ? 1 : g_ansi.parameters[1]; }
+
+std::uint8_t ApplySgr(std::uint8_t attr, int p) {
+  switch (p) {
+    case 0: return 0x07;
+    case 1: return static_cast<std::uint8_t>(attr | 0x08);
+    case 2:
+    case 22: return static_cast<std::uint8_t>(attr & ~0x08);
+    case 4: return static_cast<std::uint8_t>((attr & 0x70) | 0x01);  // underline: blue
+    case 5: return static_cast<std::uint8_t>(attr | 0x80);
+    case 7: return 0x70;
+    case 8: return 0x00;
+    case 24: return static_cast<std::uint8_t>((attr & 0x70) | 0x07);
+    case 25:  // back to the colour before this sequence, without blink
+      return static_cast<std::uint8_t>((attr & 0x70) | (Session().RemoteAttr & 0x0F));
+    case 27: return 0x07;
+    default: break;
+  }
+  if (p >= 30 && p <= 37) return static_cast<std::uint8_t>((attr & 0xF8) | ColourOrder[p - 30]);
+  if (p >= 40 && p <= 47)
+    return static_cast<std::uint8_t>((attr & 0x8F) | ColourOrder[p - 40] << 4);
+  return attr;
+}
+
+// A digit of the current parameter; false when the value would pass 255.
+bool TakeDigit(int digit) {
+  if (g_ansi.count == 0) g_ansi.count = 1;
+  if (g_ansi.count > kMaxParameters) return true;
+  std::uint8_t& p = g_ansi.parameters[static_cast<std::size_t>(g_ansi.count)];
+  if (p < 25 || (p == 25 && digit <= 5)) {
+    p = static_cast<std::uint8_t>(p * 10 + digit);
+    return true;
+  }
+  return false;
+}
+
+void FinalByte(std::uint8_t b) {
+  const int x = LocalWhereX();
+  const int y = LocalWhereY();
+  switch (b) {
+    case 'H':  // CUP: ECMA-48 8.3.21
+    case 'f': {  // HVP: 8.3.63
+      const int row = g_ansi.parameters[1] == 0 ? 1 : g_ansi.parameters[1];
+      const int col = g_ansi.parameters[2] == 0 ? 1 : g_ansi.parameters[2];
+      LocalGotoXY(col, row);
+      break;
+    }
+    case 'A': {  // CUU: 8.3.22
+      const int n = MoveCount();
+      if (n < y) LocalGotoXY(x, y - n);
+      break;
+    }
+    case 'B':  // CUD: 8.3.19
+      LocalGotoXY(x, y + MoveCount());
+      break;
+    case 'C':  // CUF: 8.3.20
+      LocalGotoXY(x + MoveCount(), y);
+      break;
+    case 'D': {  // CUB: 8.3.18
+      const int n = MoveCount();
+      if (n < x) LocalGotoXY(x - n, y);
+      break;
+    }
+    case 'J':  // ED: 8.3.39, only "erase all"
+      if (g_ansi.parameters[1] == 2) LocalClrScr();
+      break;
+    case 'K':  // EL: 8.3.41
+      LocalClrEol();
+      break;
+    case 'L':  // IL: 8.3.67
+      for (int i = MoveCount(); i > 0; --i) LocalInsLine();
+      break;
+    case 'M':  // DL: 8.3.32
+      for (int i = MoveCount(); i > 0; --i) LocalDelLine();
+      break;
+    case 'm': {  // SGR: 8.3.117
+      if (g_ansi.count == 0) g_ansi.count = 1;
+      const int last = g_ansi.count < kMaxParameters ? g_ansi.count : kMaxParameters;
+      for (int i = 1; i <= last; ++i)
+        TextAttr = ApplySgr(TextAttr, g_ansi.parameters[static_cast<std::size_t>(i)]);
+      Session().RemoteAttr = TextAttr;
+      break;
+    }
+    case 's':  // save cursor (SCO)
+      g_ansi.saved_col = x;
+      g_ansi.saved_row = y;
+      break;
+    case 'u':  // restore cursor (SCO)
+      LocalGotoXY(g_ansi.saved_col, g_ansi.saved_row);
+      break;
+    default:
+      break;  // n, R, P, h, l and everything else: nothing to draw
+  }
+}
+
+}  // namespace
+
+void LocalAnsiWrite(std::uint8_t b) {
+  if (b == kEsc) {
+    g_ansi.in_sequence = true;
+    return;
+  }
+  if (!g_ansi.in_sequence) {
+    const bool moves_only = (b >= 0x07 && b <= 0x0A) || b == 0x0D;
+    if (AvatarInsertMode && !moves_only) InsertCharCell();
+    LocalConsoleWrite(b);
+    return;
+  }
+  if (b == '[') {
+    g_ansi.count = 0;
+    g_ansi.parameters.fill(0);
+    return;
+  }
+  if (b >= '0' && b <= '9') {
+    if (!TakeDigit(b - '0')) g_ansi.in_sequence = false;  // over 255: dropped silently
+    return;
+  }
+  if (b == ';') {
+    if (g_ansi.count == 0) g_ansi.count = 1;
+    if (g_ansi.count < kMaxCount) ++g_ansi.count;
+    return;
+  }
+  FinalByte(b);
+  g_ansi.in_sequence = false;
+}
+
+void ResetLocalAnsi() { g_ansi = AnsiState{}; }

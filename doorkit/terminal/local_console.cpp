@@ -1,0 +1,7 @@
+#include "doorkit/terminal/local_console.h"
+
+#include "platform/screen.h"
+
+// The screen library's output; the door's text device keeps it aside as the saved
+// standard output once it takes the standard files over.
+void LocalConsoleWrite(std::uint8_t b) { LocalWriteChar(b); }

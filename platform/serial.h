@@ -1,0 +1,81 @@
+// The serial driver as a FOSSIL driver answers INT 14h (FOSSIL revision 5): the kit puts a
+// function number in AH and its arguments in AL, BX and DX (the port), calls the driver and
+// reads the answer from AX. Only the functions below are served; others leave the registers
+// as they were.
+//
+// On Linux the driver reaches the caller through one channel named by TUVO_FOSSIL:
+//   stdio               standard input and output (raw: the board does telnet)
+//   fd:N                an inherited connected descriptor (telnet on a socket, raw otherwise)
+//   connect:HOST:PORT   a connection back to a port the board opened (raw)
+//   /dev/...            a serial device: raw 8N1, carrier is DCD, DTR is real (raw)
+//   listen:HOST:PORT    one telnet caller accepted on that address, then no more listening
+//   unset               COM port DX+1 as /dev/ttyS<DX>
+// "+telnet" or "+raw" after the channel overrides its telnet default.
+//
+// Like a FOSSIL driver it keeps a 4 KiB transmit buffer, handed to the line without blocking.
+// Status requests are cheap: the line itself is asked at most once a millisecond (steady
+// clock) and after every wait of the program (platform/wait.h), and otherwise answered from
+// what the driver already knows. A hang-up, a closed connection, an error on the line,
+// SIGHUP, SIGPIPE and SIGTERM all make the carrier false; none of them ends the process.
+#pragma once
+
+#include <cstdint>
+
+// Function numbers (AH).
+inline constexpr std::uint8_t kFossilTransmit = 0x01;    // AL = byte; waits for room
+inline constexpr std::uint8_t kFossilReceive = 0x02;     // -> AL = byte; waits for one
+inline constexpr std::uint8_t kFossilStatus = 0x03;      // -> AX = status bits
+inline constexpr std::uint8_t kFossilInit = 0x04;        // BX = 0 -> AX = 1954h
+inline constexpr std::uint8_t kFossilDeinit = 0x05;
+inline constexpr std::uint8_t kFossilDtr = 0x06;         // AL = 1 raise, 0 lower
+inline constexpr std::uint8_t kFossilPurgeOutput = 0x09;
+inline constexpr std::uint8_t kFossilBreak = 0x1A;       // AL = 1 start, 0 stop
+
+// The answer of a successful initialise.
+inline constexpr std::uint16_t kFossilSignature = 0x1954;
+
+// Status bits (AX).
+inline constexpr std::uint16_t kStatusDataReady = 0x0100;    // AH bit 0: received data
+inline constexpr std::uint16_t kStatusOutputRoom = 0x2000;   // AH bit 5: room in the buffer
+inline constexpr std::uint16_t kStatusOutputEmpty = 0x4000;  // AH bit 6: all output sent
+inline constexpr std::uint16_t kStatusAlwaysSet = 0x0008;    // AL bit 3: set by every driver
+inline constexpr std::uint16_t kStatusCarrier = 0x0080;      // AL bit 7: carrier detect
+
+struct FossilRegs {
+  std::uint16_t ax = 0;
+  std::uint16_t bx = 0;
+  std::uint16_t dx = 0;
+
+  std::uint8_t Ah() const { return static_cast<std::uint8_t>(ax >> 8); }
+  std::uint8_t Al() const { return static_cast<std::uint8_t>(ax); }
+  void SetAh(std::uint8_t v) { ax = static_cast<std::uint16_t>(v << 8 | (ax & 0xFF)); }
+  void SetAl(std::uint8_t v) { ax = static_cast<std::uint16_t>((ax & 0xFF00) | v); }
+};
+
+// INT 14h: one call of the driver in effect.
+void FossilCall(FossilRegs& regs);
+
+// The driver FossilCall reaches: the Linux driver, or a test double (platform/serial_loopback.h).
+using FossilDriver = void (*)(FossilRegs& regs);
+void SetFossilDriver(FossilDriver driver);  // nullptr: the Linux driver
+void LinuxFossilDriver(FossilRegs& regs);
+
+// The line speed for a serial device, from the drop file; used where it is a standard rate,
+// else 38400 (also when never set).
+void SerialSetSpeed(std::uint32_t bits_per_second);
+
+// Whether Ctrl-Break checking is on (the console's setting). While a port is open a SIGINT
+// counts as lost carrier only when checking is off; with checking on it ends the program as
+// it always does.
+void SerialSetBreakChecking(bool on);
+
+// True when TUVO_FOSSIL puts the caller on standard input and output: the sysop's screen must
+// then go elsewhere (/dev/tty or nowhere).
+bool SerialUsesStdio();
+
+// System calls the Linux driver has made, for tests and benchmarks.
+std::uint64_t SerialSystemCalls();
+
+// For tests: closes what the Linux driver holds, puts it back as FossilCall's driver and
+// forgets the speed and break setting.
+void ResetSerial();

@@ -1,0 +1,124 @@
+// The caller on a TCP connection: one the door makes back to the board (connect, raw), or
+// one telnet caller it accepts itself (listen, for trying a door out). An inherited socket
+// (fd:N) is opened by serial_fd.cpp.
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
+
+#include "platform/serial_line.h"
+#include "platform/signals.h"
+
+namespace {
+
+std::atomic<int> g_listening_port{0};
+
+struct AddrInfoFree {
+  void operator()(addrinfo* list) const { freeaddrinfo(list); }
+};
+using AddrInfoList = std::unique_ptr<addrinfo, AddrInfoFree>;
+
+AddrInfoList Resolve(const std::string& host, const std::string& port, bool passive) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = passive ? AI_PASSIVE : 0;
+  addrinfo* list = nullptr;
+  if (getaddrinfo(host.c_str(), port.c_str(), &hints, &list) != 0) return nullptr;
+  return AddrInfoList(list);
+}
+
+// Small writes (a key's echo) go out at once: the driver gathers bytes itself.
+void NoDelay(int fd) {
+  const int on = 1;
+  NoteSystemCall();
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+void UseSocket(int fd, SerialLine& line) {
+  NoDelay(fd);
+  line.in_fd = line.out_fd = fd;
+  line.in_kind = line.out_kind = FdKind::kSocket;
+  line.owns_fds = true;
+}
+
+// Waits for a caller on the listening socket; a signal (the sysop giving up) ends the wait.
+bool AwaitCaller(int listen_fd) {
+  for (;;) {
+    pollfd fds[2] = {{listen_fd, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
+    NoteSystemCall();
+    const int n = poll(fds, SignalPipeFd() >= 0 ? 2 : 1, -1);
+    if (n < 0 && errno != EINTR) return false;
+    if (n < 0 || (fds[1].revents & POLLIN)) {
+      if (TakePendingSignal() != 0) return false;
+      continue;
+    }
+    if (fds[0].revents & POLLIN) return true;
+    if (fds[0].revents & (POLLERR | POLLNVAL)) return false;
+  }
+}
+
+}  // namespace
+
+int SerialListeningPort() { return g_listening_port.load(); }
+void SetSerialListeningPort(int port) { g_listening_port.store(port); }
+
+bool OpenConnectLine(const std::string& host, const std::string& port, SerialLine& line) {
+  const AddrInfoList list = Resolve(host, port, false);
+  for (const addrinfo* ai = list.get(); ai != nullptr; ai = ai->ai_next) {
+    NoteSystemCall();
+    const int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+    if (fd < 0) continue;
+    NoteSystemCall();
+    if (connect(fd, ai->ai_addr, ai->ai_addrlen) == 0) {
+      UseSocket(fd, line);
+      line.telnet = false;
+      return true;
+    }
+    close(fd);
+  }
+  return false;
+}
+
+bool OpenListenLine(const std::string& host, const std::string& port, SerialLine& line) {
+  const AddrInfoList list = Resolve(host, port, true);
+  for (const addrinfo* ai = list.get(); ai != nullptr; ai = ai->ai_next) {
+    NoteSystemCall();
+    const int listen_fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+    if (listen_fd < 0) continue;
+    const int on = 1;
+    setsockopt(listen_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    NoteSystemCall();
+    if (bind(listen_fd, ai->ai_addr, ai->ai_addrlen) != 0 || listen(listen_fd, 1) != 0) {
+      close(listen_fd);
+      continue;
+    }
+    sockaddr_storage bound{};
+    socklen_t bound_len = sizeof bound;
+    getsockname(listen_fd, reinterpret_cast<sockaddr*>(&bound), &bound_len);
+    const int bound_port = bound.ss_family == AF_INET6
+                               ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
+                               : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    SetSerialListeningPort(bound_port);
+    int fd = -1;
+    if (AwaitCaller(listen_fd)) {
+      NoteSystemCall();
+      fd = accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    // One caller only: nobody else gets in while the door runs.
+    close(listen_fd);
+    SetSerialListeningPort(0);
+    if (fd < 0) return false;
+    UseSocket(fd, line);
+    line.telnet = true;
+    line.listening_side = true;
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,449 @@
+#include "platform/serial.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/serial_line.h"
+#include "platform/signals.h"
+#include "platform/telnet_filter.h"
+#include "platform/wait.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// ---- What TUVO_FOSSIL names -------------------------------------------------------------
+
+TEST(ChannelSpecTest, NamesTheChannelAndItsTelnetOverride) {
+  struct Case {
+    const char* value;
+    ChannelKind kind;
+    const char* host;
+    const char* port;
+    const char* path;
+    int fd;
+    std::optional<bool> telnet;
+  } cases[] = {
+      {"", ChannelKind::kDevice, "", "", "/dev/ttyS1", -1, std::nullopt},  // DX 1 = COM2
+      {"stdio", ChannelKind::kStdio, "", "", "", -1, std::nullopt},
+      {"stdio+telnet", ChannelKind::kStdio, "", "", "", -1, true},
+      {"fd:7", ChannelKind::kFd, "", "", "", 7, std::nullopt},
+      {"fd:12+raw", ChannelKind::kFd, "", "", "", 12, false},
+      {"connect:bbs.example:2300", ChannelKind::kConnect, "bbs.example", "2300", "", -1, std::nullopt},
+      {"connect:[::1]:23", ChannelKind::kConnect, "::1", "23", "", -1, std::nullopt},
+      {"listen:127.0.0.1:0+raw", ChannelKind::kListen, "127.0.0.1", "0", "", -1, false},
+      {"/dev/ttyUSB0", ChannelKind::kDevice, "", "", "/dev/ttyUSB0", -1, std::nullopt},
+      {"+telnet", ChannelKind::kDevice, "", "", "/dev/ttyS1", -1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const auto spec = ParseChannelSpec(c.value, 1);
+    ASSERT_TRUE(spec);
+    EXPECT_EQ(spec->kind, c.kind);
+    EXPECT_EQ(spec->host, c.host);
+    EXPECT_EQ(spec->port, c.port);
+    EXPECT_EQ(spec->path, c.path);
+    EXPECT_EQ(spec->fd, c.fd);
+    EXPECT_EQ(spec->telnet, c.telnet);
+  }
+}
+
+TEST(ChannelSpecTest, RefusesWhatNamesNoChannel) {
+  for (const char* value : {"fd:", "fd:x", "fd:-1", "fd:3x", "connect:host", "connect::23",
+                            "listen:host:", "COM1", "ttyS0", "stdin"}) {
+    EXPECT_FALSE(ParseChannelSpec(value, 0)) << value;
+  }
+}
+
+// ---- The telnet filter ------------------------------------------------------------------
+
+struct Filtered {
+  std::string data;
+  std::string control;
+};
+
+Filtered Feed(const std::vector<std::string>& reads) {
+  TelnetFilter filter;
+  Filtered out;
+  for (const auto& chunk : reads)
+    filter.Receive(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size(), out.data, out.control);
+  return out;
+}
+
+TEST(TelnetFilterTest, InputLosesCommandsAndKeepsData) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    std::string data;
+    std::string control;
+  } cases[] = {
+      {"escaped FF", {"A\xFF\xFF" "B"}, "A\xFF" "B", ""},
+      {"escaped FF split", {"A\xFF", "\xFF" "B"}, "A\xFF" "B", ""},
+      {"interrupt process", {"A\xFF\xF4" "B"}, "AB", ""},
+      {"command split", {"A\xFF", "\xF4" "B"}, "AB", ""},
+      {"break", {"\xFF\xF3" "x"}, "x", ""},
+      {"no operation and go-ahead", {"\xFF\xF1" "a\xFF\xF9" "b"}, "ab", ""},
+      {"subnegotiation split three ways", {"q\xFF\xFA\x18", "\x00VT100\xFF"s, "\xF0" "z"}, "qz", ""},
+      {"all other bytes pass", {"\x00\x01\x1B[0m\x80\xB0\xFE"s}, "\x00\x01\x1B[0m\x80\xB0\xFE"s, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Filtered out = Feed(c.reads);
+    EXPECT_EQ(out.data, c.data);
+    EXPECT_EQ(out.control, c.control);
+  }
+}
+
+TEST(TelnetFilterTest, RefusesOptionsItDoesNotSupportAndAcceptsItsOwn) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    std::string control;
+  } cases[] = {
+      {"will window size", {"\xFF\xFB\x1F"}, "\xFF\xFE\x1F"},           // DONT NAWS
+      {"do terminal type", {"\xFF\xFD\x18"}, "\xFF\xFC\x18"},           // WONT TTYPE
+      {"will split", {"\xFF", "\xFB", "\x27"}, "\xFF\xFE\x27"},          // DONT NEW-ENVIRON
+      {"do linemode", {"\xFF\xFD\x22"}, "\xFF\xFC\x22"},                // WONT LINEMODE
+      {"will binary", {"\xFF\xFB\x00"s}, "\xFF\xFD\x00"s},              // DO BINARY
+      {"do binary", {"\xFF\xFD\x00"s}, "\xFF\xFB\x00"s},                // WILL BINARY
+      {"do echo", {"\xFF\xFD\x01"}, "\xFF\xFB\x01"},                    // WILL ECHO
+      {"will echo", {"\xFF\xFB\x01"}, "\xFF\xFE\x01"},                  // DONT ECHO: we echo
+      {"do suppress go-ahead", {"\xFF\xFD\x03"}, "\xFF\xFB\x03"},       // WILL SGA
+      {"wont is only acknowledged", {"\xFF\xFC\x1F"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Filtered out = Feed(c.reads);
+    EXPECT_EQ(out.data, "");
+    EXPECT_EQ(out.control, c.control);
+  }
+}
+
+TEST(TelnetFilterTest, CrNulAndCrLfArriveAsCr) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    std::string data;
+  } cases[] = {
+      {"CR NUL", {"a\r\0b"s}, "a\rb"},
+      {"CR LF", {"a\r\nb"}, "a\rb"},
+      {"CR split from NUL", {"a\r", "\0b"s}, "a\rb"},
+      {"CR split from LF by a command", {"a\r\xFF\xF1", "\nb"}, "a\rb"},
+      {"CR alone", {"a\rb"}, "a\rb"},
+      {"CR CR LF", {"\r\r\n"}, "\r\r"},
+      {"LF alone", {"a\nb"}, "a\nb"},
+      {"NUL alone", {"a\0b"s}, "a\0b"s},
+      {"CR LF LF", {"\r\n\n"}, "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Feed(c.reads).data, c.data);
+  }
+}
+
+TEST(TelnetFilterTest, OutputDoublesFfAndNothingElse) {
+  TelnetFilter filter;
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  std::string out;
+  filter.Send(reinterpret_cast<const std::uint8_t*>(all.data()), all.size(), out);
+  EXPECT_EQ(out, all + "\xFF");
+  std::string one_by_one;
+  for (char c : all) filter.Send(static_cast<std::uint8_t>(c), one_by_one);
+  EXPECT_EQ(one_by_one, out);
+}
+
+TEST(TelnetFilterTest, ListeningSideAsksForBinaryEchoAndSuppressGoAhead) {
+  TelnetFilter filter;
+  std::string control;
+  filter.AskOptions(control);
+  EXPECT_EQ(control, "\xFF\xFB\x00\xFF\xFD\x00\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x03"s);
+  // The caller's agreement needs no answer (RFC 1143: no loops).
+  std::string data, answers;
+  const std::string agree = "\xFF\xFD\x00\xFF\xFB\x00\xFF\xFD\x01\xFF\xFD\x03\xFF\xFB\x03"s;
+  filter.Receive(reinterpret_cast<const std::uint8_t*>(agree.data()), agree.size(), data, answers);
+  EXPECT_EQ(answers, "");
+  EXPECT_EQ(data, "");
+  std::string brk;
+  filter.SendBreak(brk);
+  EXPECT_EQ(brk, "\xFF\xF3");
+}
+
+// ---- The Linux driver on a real line -----------------------------------------------------
+
+FossilRegs Fossil(std::uint8_t function, std::uint8_t al = 0, std::uint16_t dx = 0) {
+  FossilRegs regs;
+  regs.SetAh(function);
+  regs.SetAl(al);
+  regs.dx = dx;
+  FossilCall(regs);
+  return regs;
+}
+
+std::uint16_t Status() { return Fossil(kFossilStatus).ax; }
+
+class SerialDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSerial();
+    UseRealClock();
+    InstallSignalHandlers();
+  }
+  void TearDown() override {
+    ResetSerial();
+    UseRealClock();
+    unsetenv("TUVO_FOSSIL");
+    for (int fd : fds_) close(fd);
+  }
+
+  // The port on one end of a socket pair; the test is the caller on the other end.
+  void OpenSocketPair(const std::string& suffix = "") {
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+    fds_.push_back(sv[0]);
+    fds_.push_back(sv[1]);
+    door_ = sv[0];
+    peer_ = sv[1];
+    setenv("TUVO_FOSSIL", ("fd:" + std::to_string(door_) + suffix).c_str(), 1);
+    ASSERT_EQ(Fossil(kFossilInit).ax, kFossilSignature);
+  }
+
+  void PeerWrite(const std::string& bytes) {
+    ASSERT_EQ(write(peer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // What has reached the caller once the driver has had a wait to send in.
+  std::string PeerTake() {
+    SleepMs(1);
+    std::string got;
+    char buf[4096];
+    for (;;) {
+      pollfd p{peer_, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) break;
+      const ssize_t n = read(peer_, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+
+  void PeerClose() {
+    close(peer_);
+    std::erase(fds_, peer_);
+    peer_ = -1;
+  }
+
+  void Send(const std::string& bytes) {
+    for (char c : bytes) Fossil(kFossilTransmit, static_cast<std::uint8_t>(c));
+  }
+
+  std::vector<int> fds_;
+  int door_ = -1;
+  int peer_ = -1;
+};
+
+TEST_F(SerialDriverTest, InitialiseAnswersOnlyWhenTheChannelOpens) {
+  for (const char* value : {"fd:999", "/nonexistent/ttyS9", "/dev/null", "bogus", "connect:127.0.0.1:1"}) {
+    setenv("TUVO_FOSSIL", value, 1);
+    EXPECT_NE(Fossil(kFossilInit).ax, kFossilSignature) << value;
+  }
+  OpenSocketPair();
+  EXPECT_EQ(Fossil(kFossilInit).ax, kFossilSignature);  // again: still open
+  EXPECT_TRUE(Status() & kStatusCarrier);
+  Fossil(kFossilDeinit);
+  EXPECT_FALSE(Status() & kStatusCarrier);
+}
+
+TEST_F(SerialDriverTest, TelnetSocketDoublesFfAndRawSocketDoesNot) {
+  OpenSocketPair();
+  Send("a\xFF" "b");
+  EXPECT_EQ(PeerTake(), "a\xFF\xFF" "b");
+  ResetSerial();
+  OpenSocketPair("+raw");
+  Send("a\xFF" "b");
+  EXPECT_EQ(PeerTake(), "a\xFF" "b");
+}
+
+TEST_F(SerialDriverTest, ReceivesAcrossReadsWithCommandsTakenOut) {
+  OpenSocketPair();
+  PeerWrite("A\xFF");  // a command begun in one read ...
+  EXPECT_EQ(Fossil(kFossilReceive).Al(), 'A');
+  PeerWrite("\xF4" "B\xFF\xFB\x1F" "C\r\0"s);  // ... ended in the next; an option to refuse
+  EXPECT_EQ(Fossil(kFossilReceive).Al(), 'B');
+  EXPECT_EQ(Fossil(kFossilReceive).Al(), 'C');
+  EXPECT_EQ(Fossil(kFossilReceive).Al(), '\r');
+  EXPECT_FALSE(Status() & kStatusDataReady);
+  EXPECT_EQ(PeerTake(), "\xFF\xFE\x1F");  // DONT NAWS
+}
+
+TEST_F(SerialDriverTest, PeerClosingIsLostCarrierAndOutputCountsAsSent) {
+  OpenSocketPair();
+  Send("pending");
+  PeerClose();
+  SleepMs(1);
+  const std::uint16_t status = Status();
+  EXPECT_FALSE(status & kStatusCarrier);
+  EXPECT_TRUE(status & kStatusOutputEmpty);
+  EXPECT_EQ(Fossil(kFossilReceive).ax, 0);  // does not wait for what cannot come
+}
+
+TEST_F(SerialDriverTest, SignalsAreLostCarrierNotTheEnd) {
+  struct Case {
+    int signal_number;
+    bool break_checking;
+  } cases[] = {{SIGHUP, true}, {SIGTERM, true}, {SIGINT, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal_number);
+    OpenSocketPair();
+    SerialSetBreakChecking(c.break_checking);
+    ASSERT_TRUE(Status() & kStatusCarrier);
+    raise(c.signal_number);
+    SleepMs(1);
+    EXPECT_FALSE(Status() & kStatusCarrier);
+    ResetSerial();
+  }
+}
+
+TEST_F(SerialDriverTest, InterruptWithBreakCheckingEndsTheProgramAsWithoutAPort) {
+  OpenSocketPair();
+  raise(SIGINT);
+  EXPECT_ANY_THROW(SleepMs(1));
+  EXPECT_TRUE(Status() & kStatusCarrier);
+}
+
+TEST_F(SerialDriverTest, HangUpIsNoticedWithoutAWait) {
+  UseTestClock(2026, 12, 22, 1, 0, 0);
+  OpenSocketPair();
+  Status();
+  raise(SIGHUP);
+  AdvanceTestClock(1);
+  EXPECT_FALSE(Status() & kStatusCarrier);  // in the middle of a text, at the next look
+  Send("lost");
+  EXPECT_EQ(PeerTake(), "");
+}
+
+TEST_F(SerialDriverTest, BrokenPipeOnStandardOutputIsLostCarrier) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  fds_.insert(fds_.end(), {in[0], in[1], out[0], out[1]});
+  SetStdioFds(in[0], out[1]);
+  setenv("TUVO_FOSSIL", "stdio", 1);
+  ASSERT_EQ(Fossil(kFossilInit).ax, kFossilSignature);
+  close(out[0]);
+  std::erase(fds_, out[0]);
+  Send("nobody reads this");
+  SleepMs(1);
+  EXPECT_FALSE(Status() & kStatusCarrier);
+}
+
+TEST_F(SerialDriverTest, EndOfStandardInputIsLostCarrier) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  fds_.insert(fds_.end(), {in[0], in[1], out[0], out[1]});
+  SetStdioFds(in[0], out[1]);
+  setenv("TUVO_FOSSIL", "stdio", 1);
+  ASSERT_EQ(Fossil(kFossilInit).ax, kFossilSignature);
+  ASSERT_EQ(write(in[1], "\xFF\r\n", 3), 3);  // raw: nothing taken out
+  close(in[1]);
+  std::erase(fds_, in[1]);
+  EXPECT_EQ(Fossil(kFossilReceive).Al(), 0xFF);
+  EXPECT_EQ(Fossil(kFossilReceive).Al(), '\r');
+  EXPECT_EQ(Fossil(kFossilReceive).Al(), '\n');
+  SleepMs(1);
+  EXPECT_FALSE(Status() & kStatusCarrier);
+}
+
+TEST_F(SerialDriverTest, LoweringDtrHangsUp) {
+  OpenSocketPair();
+  Fossil(kFossilDtr, 0);
+  EXPECT_FALSE(Status() & kStatusCarrier);
+  char byte;
+  EXPECT_EQ(read(peer_, &byte, 1), 0);  // the caller sees the end of the connection
+}
+
+TEST_F(SerialDriverTest, PurgeDropsWhatIsNotSentAndBreakIsTelnetBreak) {
+  OpenSocketPair();
+  Send("never seen");
+  Fossil(kFossilPurgeOutput);
+  EXPECT_TRUE(Status() & kStatusOutputEmpty);
+  Fossil(kFossilBreak, 1);
+  Fossil(kFossilBreak, 0);
+  Send("after");
+  EXPECT_EQ(PeerTake(), "\xFF\xF3" "after");
+}
+
+TEST_F(SerialDriverTest, StatusRequestsCostNoSystemCallEach) {
+  UseTestClock(2026, 12, 22, 1, 0, 0);
+  OpenSocketPair();
+  Status();  // the first look after opening
+  const std::uint64_t before = SerialSystemCalls();
+  for (int i = 0; i < 100'000; ++i) Status();
+  EXPECT_EQ(SerialSystemCalls(), before);
+  for (int i = 0; i < 10'000; ++i) {
+    Status();
+    Fossil(kFossilTransmit, 'x');
+  }
+  EXPECT_LE(SerialSystemCalls() - before, 10'000u / 4096 + 1);  // only full buffers go out
+  AdvanceTestClock(1);
+  Status();  // a millisecond later the line is looked at again
+  EXPECT_GT(SerialSystemCalls() - before, 10'000u / 4096 + 1);
+  EXPECT_EQ(PeerTake().size(), 10'000u);
+}
+
+TEST_F(SerialDriverTest, OutputEmptyOnlyWhenTheKernelHasSentIt) {
+  OpenSocketPair();
+  Send("abc");
+  EXPECT_FALSE(Status() & kStatusOutputEmpty);  // still in the driver's buffer
+  SleepMs(1);                                    // handed to the kernel, not yet read
+  EXPECT_FALSE(Status() & kStatusOutputEmpty);
+  EXPECT_EQ(PeerTake(), "abc");
+  SleepMs(1);
+  EXPECT_TRUE(Status() & kStatusOutputEmpty);
+}
+
+TEST_F(SerialDriverTest, TheProgramsWaitsWakeOnTheCallersInput) {
+  OpenSocketPair();
+  PeerWrite("k");
+  const std::int64_t start = SteadyMs();
+  WaitForInput(20'000);
+  EXPECT_LT(SteadyMs() - start, 10'000);
+  EXPECT_TRUE(Status() & kStatusDataReady);
+}
+
+TEST_F(SerialDriverTest, FullBufferWaitsForTheCaller) {
+  OpenSocketPair();
+  // More than the driver's and the kernel's buffers hold: transmit must wait, not drop.
+  const std::size_t total = 512 * 1024;
+  std::string got;
+  std::thread reader([&] {
+    char buf[65536];
+    while (got.size() < total) {
+      const ssize_t n = read(peer_, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+  });
+  for (std::size_t i = 0; i < total; ++i) {
+    Fossil(kFossilStatus);
+    Fossil(kFossilTransmit, static_cast<std::uint8_t>('a' + i % 26));
+  }
+  for (int i = 0; i < 10'000 && !(Status() & kStatusOutputEmpty); ++i) SleepMs(1);
+  reader.join();
+  ASSERT_EQ(got.size(), total);
+  EXPECT_EQ(got.substr(0, 3), "abc");
+  EXPECT_EQ(got.back(), 'a' + (total - 1) % 26);
+}
+
+}  // namespace
