@@ -1,6 +1,6 @@
 #include "door/command_line.h"
 
-#include "door/door_text.h"
+#include "doorkit/terminal/helpers.h"
 #include "platform/bounded_text.h"
 
 bool IsHelpParameter(std::string_view first) { return first == "/?" || first == "?"; }
@@ -8,6 +8,6 @@ bool IsHelpParameter(std::string_view first) { return first == "/?" || first == 
 bool IsNoLocalParameter(std::string_view first) {
   BoundedText<10> upper;
   for (const char ch : first.substr(0, 10))
-    upper.push_back(door_text::UpCase437(static_cast<std::uint8_t>(ch)));
+    upper.push_back(UpCase437(static_cast<std::uint8_t>(ch)));
   return upper.view() == "NOLOCAL";
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "door/door_text.h"
+#include "doorkit/terminal/helpers.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 
@@ -29,7 +29,7 @@ std::string Expand(const std::string& dir) {
 
 }  // namespace
 
-Text ProgramDirectory() { return door_text::WithBackslash(Expand(DirectoryPart(ParamStr(0)))); }
+Text ProgramDirectory() { return WithBackslash(Text(Expand(DirectoryPart(ParamStr(0))))); }
 
 bool ProgramFileExists(std::string_view program_dir, std::string_view name) {
   SearchRec found;

@@ -1,6 +1,6 @@
 #include "door/last_callers.h"
 
-#include "door/door_text.h"
+#include "doorkit/terminal/helpers.h"
 #include "door/draw_char.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
@@ -47,11 +47,11 @@ LastCallListRow BuildListRow(const LastCallRecord& record) {
   LastCallListRow row;
   row.name = StringField(record, kNameOffset, 35);
   row.location = StringField(record, kLocationOffset, 25);
-  row.count = door_text::IntToText(CountField(record));
+  row.count = IntToText(CountField(record));
   row.time1 = StringField(record, kTime1Offset, 5);
   row.time2 = StringField(record, kTime2Offset, 5);
   const std::uint16_t speed = RecordSpeed(record);
-  row.speed = speed == 0 ? Text("Local") : door_text::IntToText(speed);
+  row.speed = speed == 0 ? Text("Local") : IntToText(speed);
   return row;
 }
 
