@@ -1,38 +1,528 @@
 #include "platform/dos.h"
 
-#include <cstdlib>
-#include <string>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-// First form: plain paths only.
-std::string HostPath(std::string_view dos_path) {
-  std::string p(dos_path);
-  for (char& c : p)
-    if (c == '\\') c = '/';
-  return p;
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// Handles this layer opened; anything else (the terminal, the caller's line) is not a DOS
+// file and must not be read, written or closed through it.
+std::unordered_set<int> g_open_handles;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
 }
-std::string DosPathOf(std::string_view host_path) {
-  std::string p(host_path);
-  for (char& c : p)
+
+std::string Join(const std::string& dir, std::string_view name) {
+  std::string out = dir;
+  if (!out.empty() && out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The first name in dir (in byte order, so the choice never depends on the directory's
+// own order) that equals name ignoring case.
+std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_view name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    if (SameIgnoringCase(entry, name) && (!best || entry < *best)) best = std::string(entry);
+  }
+  ::closedir(d);
+  return best;
+}
+
+// ---- Drives ------------------------------------------------------------------------------
+
+std::optional<std::string> DriveVariable(char letter) {
+  const std::string name = std::string("TUVO_DRIVE_") + letter;
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+// The directory a drive stands for, as configured (the root when unset).
+std::string DriveDir(char letter) { return DriveVariable(letter).value_or("/"); }
+
+std::string WithoutTrailingSlashes(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+std::string Canonical(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
+  return WithoutTrailingSlashes(path);
+}
+
+// When path lies in dir (or is dir), the part of path below dir.
+std::optional<std::string> Below(const std::string& path, const std::string& dir) {
+  if (dir == "/") return path.substr(1);
+  if (path == dir) return std::string();
+  if (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/')
+    return path.substr(dir.size() + 1);
+  return std::nullopt;
+}
+
+struct DrivePlace {
+  char letter = 0;
+  std::string rest;  // below the drive's directory, with "/"
+};
+
+// The set drive whose directory holds an absolute host path; the deepest one when several
+// do (a drive mapped onto a directory of another), the first letter on a tie.
+std::optional<DrivePlace> DriveOf(const std::string& host_path) {
+  std::optional<DrivePlace> found;
+  std::size_t found_depth = 0;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const auto value = DriveVariable(letter);
+    if (!value) continue;
+    for (const std::string& dir : {Canonical(*value), WithoutTrailingSlashes(*value)}) {
+      const auto rest = Below(host_path, dir);
+      if (!rest) continue;
+      const std::size_t depth = dir == "/" ? 0 : dir.size();
+      if (!found || depth > found_depth) {
+        found = DrivePlace{letter, *rest};
+        found_depth = depth;
+      }
+      break;
+    }
+  }
+  return found;
+}
+
+std::string CurrentHostDir() {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return ".";
+  return buffer;
+}
+
+// The current drive: the set drive holding the current directory, 0 when none does.
+char CurrentDrive() {
+  const auto place = DriveOf(CurrentHostDir());
+  return place ? place->letter : 0;
+}
+
+std::string Backslashed(std::string_view path) {
+  std::string out(path);
+  for (char& c : out)
     if (c == '/') c = '\\';
-  return p;
+  return out;
 }
-int DosOpen(std::string_view, std::uint8_t, int&) { return kDosFileNotFound; }
-int DosCreate(std::string_view, int&) { return kDosAccessDenied; }
-int DosRead(int, void*, std::size_t, std::size_t&) { return kDosInvalidHandle; }
-int DosWrite(int, const void*, std::size_t, std::size_t&) { return kDosInvalidHandle; }
-int DosSeek(int, std::int64_t) { return kDosInvalidHandle; }
-int DosFilePos(int, std::int64_t&) { return kDosInvalidHandle; }
-int DosFileSize(int, std::int64_t&) { return kDosInvalidHandle; }
-int DosTruncate(int) { return kDosInvalidHandle; }
-int DosClose(int) { return kDosInvalidHandle; }
-int DosDelete(std::string_view) { return kDosFileNotFound; }
-int DosRename(std::string_view, std::string_view) { return kDosFileNotFound; }
-int FindFirst(std::string_view, std::uint8_t, SearchRec&) { return kDosNoMoreFiles; }
-int FindNext(SearchRec&) { return kDosNoMoreFiles; }
-std::string GetCurrentDir() { return "\\"; }
-int ChangeDir(std::string_view) { return kDosPathNotFound; }
+
+// ---- Errors ------------------------------------------------------------------------------
+
+std::string ParentOf(const std::string& host_path) {
+  const auto slash = host_path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return host_path.substr(0, slash);
+}
+
+// The DOS error for a failed call on host_path: a missing file is 2 when its directory
+// exists, else 3.
+int DosErrorOf(int error, const std::string& host_path) {
+  switch (error) {
+    case ENOENT:
+      return IsDirectory(ParentOf(host_path)) ? kDosFileNotFound : kDosPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kDosTooManyOpenFiles;
+    case EBADF:
+      return kDosInvalidHandle;
+    case EXDEV:
+      return kDosNotSameDevice;
+    default:  // EACCES, EPERM, EROFS, EISDIR, EEXIST, ETXTBSY, EBUSY, ...
+      return kDosAccessDenied;
+  }
+}
+
+// Takes a share lock on an open; true when another open's lock stands against it.
+// flock: the lock belongs to the open (so two opens in one process conflict, as under DOS)
+// and needs no matching access right (a read-only open may deny all). Where the file system
+// keeps no locks the open goes ahead without one, as DOS did without its share support.
+bool HeldByAnother(int fd, int lock) {
+  while (::flock(fd, lock | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK;
+  }
+  return false;
+}
+
+int HandleError(int error) { return error == EBADF ? kDosInvalidHandle : kDosAccessDenied; }
+
+bool IsOurs(int handle) { return g_open_handles.count(handle) != 0; }
+
+int Remember(int fd, int& handle) {
+  g_open_handles.insert(fd);
+  handle = fd;
+  return kDosOk;
+}
+
+// ---- Directory search ----------------------------------------------------------------------
+
+// DOS wildcards over the whole name, ignoring case: "*" any run, "?" one character. A
+// pattern ending in ".*" also matches the names without that extension, so "*.*" matches
+// every name and "FOO.*" matches "FOO".
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  if (p == pattern.size()) return true;
+  return pattern.substr(p) == ".*";
+}
+
+std::uint32_t PackedDosTime(std::time_t t) {
+  std::tm local{};
+  if (::localtime_r(&t, &local) == nullptr || local.tm_year < 80) return (1u << 5 | 1u) << 16;
+  const int years = std::min(local.tm_year - 80, 127);  // seven bits: up to 2107
+  const std::uint32_t date = static_cast<std::uint32_t>(
+      (years << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+  const std::uint32_t time = static_cast<std::uint32_t>(
+      (local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  return date << 16 | time;
+}
+
+// Fills rec from the next listed entry that matches its pattern and attribute mask.
+int NextMatch(SearchRec& rec) {
+  while (rec.next_index < rec.entries.size()) {
+    const std::string name = rec.entries[rec.next_index++];
+    if (!WildcardMatch(rec.pattern, name)) continue;
+    struct stat st;
+    const std::string path = Join(rec.host_dir, name);
+    if (::stat(path.c_str(), &st) != 0) continue;  // vanished, or a dangling link
+    std::uint8_t attr = 0;
+    const bool dot_entry = name == "." || name == "..";
+    if (S_ISDIR(st.st_mode)) {
+      attr |= kAttrDirectory;
+    } else {
+      attr |= kAttrArchive;
+    }
+    if (name[0] == '.' && !dot_entry) attr |= kAttrHidden;
+    if (::access(path.c_str(), W_OK) != 0) attr |= kAttrReadOnly;
+    // Hidden and directory entries only when asked for; normal files always.
+    if ((attr & (kAttrHidden | kAttrDirectory)) & ~rec.wanted) continue;
+    rec.attr = attr;
+    rec.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);
+    rec.time = PackedDosTime(st.st_mtime);
+    rec.name = name;
+    return kDosOk;
+  }
+  rec.entries.clear();
+  return kDosNoMoreFiles;
+}
+
+}  // namespace
+
+// ---- Paths ---------------------------------------------------------------------------------
+
+std::string HostPath(std::string_view dos_path) {
+  std::string_view p = dos_path;
+  std::string base;  // where the path starts: empty for the current directory
+  if (p.size() >= 2 && p[1] == ':' && AsciiUpper(p[0]) >= 'A' && AsciiUpper(p[0]) <= 'Z') {
+    const char letter = AsciiUpper(p[0]);
+    p.remove_prefix(2);
+    if (!p.empty() && IsSeparator(p[0])) {
+      base = DriveDir(letter);
+    } else {
+      // Drive-relative: from the drive's current directory, which is the process's one on
+      // the current drive (and on an unset drive while no set drive holds the current
+      // directory: all of those are the one root), else the drive's directory.
+      const char current = CurrentDrive();
+      const bool from_cwd = current == letter || (current == 0 && !DriveVariable(letter));
+      if (!from_cwd) base = DriveDir(letter);
+      if (base.empty() && p.empty()) return ".";
+    }
+  } else if (!p.empty() && IsSeparator(p[0])) {
+    // The root of the current drive.
+    const char current = CurrentDrive();
+    base = current != 0 ? DriveDir(current) : "/";
+  }
+
+  std::string out = base;
+  std::string lookup = base;  // the directory the next component is looked up in
+  bool found_so_far = true;
+  std::size_t i = 0;
+  while (i < p.size()) {
+    while (i < p.size() && IsSeparator(p[i])) ++i;
+    std::size_t end = i;
+    while (end < p.size() && !IsSeparator(p[end])) ++end;
+    if (end == i) break;
+    std::string component(p.substr(i, end - i));
+    i = end;
+    if (component != "." && component != ".." && found_so_far) {
+      const std::string as_written = lookup.empty() ? component : Join(lookup, component);
+      if (!Exists(as_written)) {
+        if (auto match = FindIgnoringCase(lookup, component)) {
+          component = *match;
+        } else {
+          found_so_far = false;  // a new name: it and what follows stay as written
+        }
+      }
+    }
+    out = out.empty() ? component : Join(out, component);
+    lookup = out;
+  }
+  if (!p.empty() && IsSeparator(p.back()) && !out.empty() && out.back() != '/') out += '/';
+  return out;
+}
+
+std::string DosPathOf(std::string_view host_path) {
+  const std::string path(host_path);
+  if (path.empty() || path[0] != '/') return Backslashed(path);
+  if (const auto place = DriveOf(path)) return std::string(1, place->letter) + ":\\" + Backslashed(place->rest);
+  if (CurrentDrive() != 0) {
+    // "\" now means the current drive's root: name the place through a drive that stands
+    // for the whole file system instead.
+    for (char letter : std::string_view("CDEFGHIJKLMNOPQRSTUVWXYZAB"))
+      if (!DriveVariable(letter)) return std::string(1, letter) + ":" + Backslashed(path);
+  }
+  return Backslashed(path);
+}
+
+// ---- Files ---------------------------------------------------------------------------------
+
+int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
+  handle = -1;
+  int flags = 0;
+  switch (open_mode & 0x07) {
+    case kOpenRead: flags = O_RDONLY; break;
+    case kOpenWrite: flags = O_WRONLY; break;
+    case kOpenReadWrite: flags = O_RDWR; break;
+    default: return kDosInvalidAccess;
+  }
+  int lock = 0;
+  switch (open_mode & 0x70) {
+    case kShareCompat:
+    case kShareDenyNone: break;
+    case kShareDenyWrite: lock = LOCK_SH; break;
+    case kShareDenyAll:
+    case kShareDenyRead: lock = LOCK_EX; break;
+    default: return kDosInvalidAccess;
+  }
+  const std::string host = HostPath(path);
+  const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return DosErrorOf(errno, host);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // DOS opens no directory
+    ::close(fd);
+    return kDosAccessDenied;
+  }
+  if (lock != 0 && HeldByAnother(fd, lock)) {
+    ::close(fd);
+    return kDosAccessDenied;
+  }
+  return Remember(fd, handle);
+}
+
+int DosCreate(std::string_view path, int& handle) {
+  handle = -1;
+  const std::string host = HostPath(path);
+  const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return DosErrorOf(errno, host);
+  // A file another open holds with a share mode is not emptied under it (DOS refuses the
+  // create with 5 as well).
+  if (HeldByAnother(fd, LOCK_EX)) {
+    ::close(fd);
+    return kDosAccessDenied;
+  }
+  const bool emptied = ::ftruncate(fd, 0) == 0;
+  const int error = errno;
+  ::flock(fd, LOCK_UN);
+  if (!emptied) {
+    ::close(fd);
+    return DosErrorOf(error, host);
+  }
+  return Remember(fd, handle);
+}
+
+int DosRead(int handle, void* buffer, std::size_t count, std::size_t& got) {
+  got = 0;
+  if (!IsOurs(handle)) return kDosInvalidHandle;
+  auto* out = static_cast<unsigned char*>(buffer);
+  while (got < count) {
+    const ssize_t n = ::read(handle, out + got, count - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return HandleError(errno);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return kDosOk;
+}
+
+int DosWrite(int handle, const void* buffer, std::size_t count, std::size_t& written) {
+  written = 0;
+  if (!IsOurs(handle)) return kDosInvalidHandle;
+  const auto* in = static_cast<const unsigned char*>(buffer);
+  while (written < count) {
+    const ssize_t n = ::write(handle, in + written, count - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == ENOSPC || errno == EFBIG) break;  // a full disk is a short write, as on DOS
+      return HandleError(errno);
+    }
+    if (n == 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  return kDosOk;
+}
+
+int DosSeek(int handle, std::int64_t position) {
+  if (!IsOurs(handle)) return kDosInvalidHandle;
+  if (position < 0) return kDosSeekError;
+  if (::lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return kDosSeekError;
+  return kDosOk;
+}
+
+int DosFilePos(int handle, std::int64_t& position) {
+  position = 0;
+  if (!IsOurs(handle)) return kDosInvalidHandle;
+  const off_t at = ::lseek(handle, 0, SEEK_CUR);
+  if (at < 0) return HandleError(errno);
+  position = at;
+  return kDosOk;
+}
+
+int DosFileSize(int handle, std::int64_t& size) {
+  size = 0;
+  if (!IsOurs(handle)) return kDosInvalidHandle;
+  struct stat st;
+  if (::fstat(handle, &st) != 0) return HandleError(errno);
+  size = st.st_size;
+  return kDosOk;
+}
+
+int DosTruncate(int handle) {
+  if (!IsOurs(handle)) return kDosInvalidHandle;
+  const off_t at = ::lseek(handle, 0, SEEK_CUR);
+  if (at < 0 || ::ftruncate(handle, at) != 0) return HandleError(errno);
+  return kDosOk;
+}
+
+int DosClose(int handle) {
+  if (!IsOurs(handle)) return kDosInvalidHandle;
+  g_open_handles.erase(handle);
+  ::close(handle);  // releases the share lock with the open
+  return kDosOk;
+}
+
+int DosDelete(std::string_view path) {
+  const std::string host = HostPath(path);
+  if (::unlink(host.c_str()) != 0) return DosErrorOf(errno, host);
+  return kDosOk;
+}
+
+int DosRename(std::string_view from, std::string_view to) {
+  const std::string host_from = HostPath(from);
+  const std::string host_to = HostPath(to);
+  struct stat st;
+  if (::lstat(host_from.c_str(), &st) != 0) return DosErrorOf(errno, host_from);
+  if (Exists(host_to)) return kDosAccessDenied;  // DOS never replaces a file by renaming
+  if (::rename(host_from.c_str(), host_to.c_str()) != 0) return DosErrorOf(errno, host_to);
+  return kDosOk;
+}
+
+// ---- Directory search ----------------------------------------------------------------------
+
+int FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
+  rec = SearchRec{};
+  std::size_t split = pattern.find_last_of("\\/:");
+  split = split == std::string_view::npos ? 0 : split + 1;
+  const std::string_view dir = pattern.substr(0, split);
+  rec.pattern = std::string(pattern.substr(split));
+  rec.wanted = attr;
+  rec.host_dir = dir.empty() ? "." : HostPath(dir);
+  if (attr == kAttrVolumeId) return kDosNoMoreFiles;  // a volume label search: none here
+  DIR* d = ::opendir(rec.host_dir.c_str());
+  if (d == nullptr) return errno == EACCES ? kDosAccessDenied : kDosPathNotFound;
+  const bool root = Canonical(rec.host_dir) == "/";
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (root && (name == "." || name == "..")) continue;  // a DOS root has neither
+    rec.entries.emplace_back(name);
+  }
+  ::closedir(d);
+  std::sort(rec.entries.begin(), rec.entries.end());
+  return NextMatch(rec);
+}
+
+int FindNext(SearchRec& rec) { return NextMatch(rec); }
+
+// ---- Current directory, environment, program --------------------------------------------
+
+std::string GetCurrentDir() { return DosPathOf(CurrentHostDir()); }
+
+int ChangeDir(std::string_view path) {
+  if (path.empty()) return kDosPathNotFound;
+  const std::string host = HostPath(path);
+  if (::chdir(host.c_str()) != 0) return errno == EACCES ? kDosAccessDenied : kDosPathNotFound;
+  return kDosOk;
+}
+
 std::string GetEnv(std::string_view name) {
+  if (name.empty() || name.find_first_of(std::string_view("=\0", 2)) != std::string_view::npos)
+    return {};
   const char* v = std::getenv(std::string(name).c_str());
   return v ? v : "";
 }
-std::string ProgramPath() { return {}; }
+
+std::string ProgramPath() {
+  char buffer[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return {};
+  return DosPathOf(std::string_view(buffer, static_cast<std::size_t>(n)));
+}

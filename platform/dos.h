@@ -5,14 +5,19 @@
 // "X:" maps to the directory in TUVO_DRIVE_X (the root when unset), and every component that
 // does not exist as written is matched case-insensitively, so "ExitInfo.BBS" finds
 // "EXITINFO.BBS" or "exitinfo.bbs". A new file is created with its name as written.
-// Share modes are advisory fcntl locks: deny write = shared lock, deny all = exclusive lock,
-// deny none and compatibility = none. A conflicting open fails with error 5, as DOS does.
+// A path beginning with "\" starts at the current drive's root: the directory of the
+// drive holding the current directory, else "/".
+// Share modes are advisory flock() locks, held by the open itself (so two opens in one
+// process conflict, as under DOS): deny write = shared lock, deny all and deny read =
+// exclusive lock, deny none and compatibility = none. A conflicting open fails with error 5,
+// as DOS does; so does a create that would empty a file another open holds with a lock.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // DOS error numbers, as INT 21h returns them (and as the run time reports them).
 enum DosError : int {
@@ -23,7 +28,9 @@ enum DosError : int {
   kDosAccessDenied = 5,
   kDosInvalidHandle = 6,
   kDosInvalidAccess = 12,
+  kDosNotSameDevice = 17,
   kDosNoMoreFiles = 18,
+  kDosSeekError = 25,
 };
 
 // Open modes (INT 21h function 3Dh, AL): bits 0-2 access, bits 4-6 sharing.
@@ -49,8 +56,10 @@ inline constexpr std::uint8_t kAttrAnyFile = 0x3F;
 // each component that does not exist as written (components that match nothing stay as
 // written, so a new file gets the name the program gave).
 std::string HostPath(std::string_view dos_path);
-// The DOS text for a Linux path ("/" becomes "\"); the inverse of HostPath for a path
-// without a drive.
+// The DOS text for a Linux path ("/" becomes "\"); the inverse of HostPath. An absolute
+// path inside a drive's directory (TUVO_DRIVE_X set) gets that drive ("X:\rest"); any other
+// absolute path is "\path", or, while the current directory lies on a set drive (so that
+// "\" means that drive's root), "Y:\path" with the first unset drive Y (C to Z, then A, B).
 std::string DosPathOf(std::string_view host_path);
 
 int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle);
@@ -75,11 +84,15 @@ struct SearchRec {
   std::string pattern;
   std::uint8_t wanted = 0;
   std::size_t next_index = 0;
+  std::vector<std::string> entries;  // the directory's names at FindFirst, in byte order
 };
 
-// Finds directory entries matching a DOS wildcard pattern ("*", "?") case-insensitively.
-// Normal files are always found; hidden, system and directory entries only when their bit
-// is in attr. Returns 0, or 18 (no more files) / 3 (path not found).
+// Finds directory entries matching a DOS wildcard pattern ("*", "?") case-insensitively
+// over the whole name ("*.*" and "NAME.*" also match names without an extension); the
+// directory part goes through HostPath. Normal files are always found; hidden, system and
+// directory entries only when their bit is in attr ("." and ".." are directories, found
+// outside the root). Read-only = no write permission for this process; files carry the
+// archive bit. Returns 0, or 18 (no more files) / 3 (path not found).
 int FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec);
 int FindNext(SearchRec& rec);
 

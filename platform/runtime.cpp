@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -26,6 +27,12 @@ struct ProgramEnd {
 std::vector<std::function<void()>> g_exit_procs;
 std::vector<std::string> g_params;
 
+// The buffer holds 128 bytes whatever buf_size a device sets.
+std::uint16_t BufferRoom(const TextRec& f) {
+  const auto room = static_cast<std::uint16_t>(f.buffer.size());
+  return f.buf_size == 0 || f.buf_size > room ? room : f.buf_size;
+}
+
 void CallDevice(TextFunc fn, TextRec& f) {
   if (fn == nullptr) return;
   if (const int error = fn(f); error != 0) RunError(error);
@@ -42,7 +49,7 @@ int CrtOutput(TextRec& f) {
 // A line from the local keyboard, echoed, with backspace; CR LF ends it in the buffer.
 int CrtInput(TextRec& f) {
   std::uint16_t n = 0;
-  const std::uint16_t room = static_cast<std::uint16_t>(f.buf_size - 2);
+  const std::uint16_t room = static_cast<std::uint16_t>(std::max(BufferRoom(f), std::uint16_t{2}) - 2);
   for (;;) {
     const std::uint8_t key = LocalReadKey();
     if (key == 0) {
@@ -88,7 +95,7 @@ bool FillInput(TextRec& f) {
   if (f.mode != kFmInput) RunError(f.mode == kFmClosed ? kErrFileNotOpen : kErrNotOpenForInput);
   f.buf_pos = f.buf_end = 0;
   CallDevice(f.inout_func, f);
-  if (f.buf_end > f.buf_size) f.buf_end = f.buf_size;
+  if (f.buf_end > BufferRoom(f)) f.buf_end = BufferRoom(f);
   return f.buf_pos < f.buf_end;
 }
 
@@ -183,12 +190,11 @@ int TextClose(TextRec& f) {
 
 void TextWrite(TextRec& f, std::string_view bytes) {
   if (f.mode != kFmOutput) RunError(f.mode == kFmClosed ? kErrFileNotOpen : kErrNotOpenForOutput);
+  const std::uint16_t capacity = BufferRoom(f);
   for (char c : bytes) {
+    if (f.buf_pos >= capacity) f.buf_pos = 0;  // a device must take the buffer
     f.buffer[f.buf_pos++] = static_cast<std::uint8_t>(c);
-    if (f.buf_pos >= f.buf_size) {
-      CallDevice(f.inout_func, f);
-      if (f.buf_pos >= f.buf_size) f.buf_pos = 0;  // a device must take the buffer
-    }
+    if (f.buf_pos >= capacity) CallDevice(f.inout_func, f);
   }
   CallDevice(f.flush_func, f);
 }

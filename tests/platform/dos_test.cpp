@@ -1,0 +1,334 @@
+#include "platform/dos.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string Backslashed(std::string text) {
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
+
+class DosPathTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    MakeDir("BBS/Sub");
+    MakeFile("BBS/ExitInfo.BBS");
+    MakeFile("BBS/Sub/file.txt");
+    MakeFile("Twin.txt");
+    MakeFile("TWIN.TXT");
+  }
+};
+
+TEST_F(DosPathTest, ComponentsAreFoundIgnoringCaseAndNewOnesStayAsWritten) {
+  struct Case {
+    const char* dos;
+    const char* host;
+  } cases[] = {
+      {"bbs\\exitinfo.bbs", "BBS/ExitInfo.BBS"},
+      {"BBS\\EXITINFO.BBS", "BBS/ExitInfo.BBS"},
+      {"bbs/sub/FILE.TXT", "BBS/Sub/file.txt"},  // DOS takes "/" as well
+      {"bbs\\\\sub\\file.txt", "BBS/Sub/file.txt"},
+      {".\\bbs\\SUB\\..\\exitinfo.bbs", "./BBS/Sub/../ExitInfo.BBS"},
+      {"bbs\\NewFile.Dat", "BBS/NewFile.Dat"},
+      {"bbs\\NoDir\\sub\\X.txt", "BBS/NoDir/sub/X.txt"},  // nothing below a new name is looked up
+      {"bbs\\", "BBS/"},
+      {"twin.txt", "TWIN.TXT"},  // two matches: the first in byte order
+      {"Twin.txt", "Twin.txt"},  // as written when it exists as written
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HostPath(c.dos), c.host) << c.dos;
+}
+
+TEST_F(DosPathTest, DrivesMapToTheirDirectories) {
+  SetDrive('C', dir_);
+  SetDrive('D', Path("BBS"));
+  MakeDir("Other");
+  std::filesystem::current_path(Path("Other"));  // on drive C, not on D
+  struct Case {
+    std::string dos;
+    std::string host;
+  } cases[] = {
+      {"C:\\bbs\\exitinfo.bbs", dir_ + "/BBS/ExitInfo.BBS"},
+      {"c:\\BBS\\SUB", dir_ + "/BBS/Sub"},
+      {"D:\\sub\\file.txt", dir_ + "/BBS/Sub/file.txt"},
+      {"D:sub", dir_ + "/BBS/Sub"},  // D's current directory is its root
+      {"C:new.txt", "new.txt"},     // C holds the current directory
+      {"\\bbs\\Sub", dir_ + "/BBS/Sub"},  // the root of the current drive
+      {"E:" + Backslashed(Upper(dir_)) + "\\BBS", dir_ + "/BBS"},  // an unset drive is "/"
+  };
+  for (const auto& c : cases) EXPECT_EQ(HostPath(c.dos), c.host) << c.dos;
+}
+
+TEST_F(DosPathTest, WithoutDrivesARootedPathStartsAtTheRoot) {
+  EXPECT_EQ(HostPath(Backslashed(Upper(dir_)) + "\\bbs\\sub"), dir_ + "/BBS/Sub");
+  EXPECT_EQ(HostPath("C:bbs"), "BBS");  // no drive is set: C's current directory is ours
+}
+
+TEST_F(DosPathTest, ANewFileGetsTheNameAsWritten) {
+  int handle = -1;
+  ASSERT_EQ(DosCreate("bbs\\sub\\NewFile.Dat", handle), kDosOk);
+  EXPECT_EQ(DosClose(handle), kDosOk);
+  EXPECT_TRUE(FileExists("BBS/Sub/NewFile.Dat"));
+  ASSERT_EQ(DosOpen("BBS\\SUB\\newfile.dat", kOpenRead, handle), kDosOk);
+  EXPECT_EQ(DosClose(handle), kDosOk);
+}
+
+TEST_F(DosPathTest, CurrentDirectoryIsShownOnItsDrive) {
+  SetDrive('C', dir_);
+  ASSERT_EQ(ChangeDir("C:\\bbs\\sub"), kDosOk);
+  EXPECT_EQ(std::filesystem::current_path().string(), dir_ + "/BBS/Sub");
+  EXPECT_EQ(GetCurrentDir(), "C:\\BBS\\Sub");
+  SetDrive('D', Path("BBS/"));  // the deeper drive names it
+  EXPECT_EQ(GetCurrentDir(), "D:\\Sub");
+  ASSERT_EQ(ChangeDir("\\"), kDosOk);
+  EXPECT_EQ(GetCurrentDir(), "D:\\");
+  ASSERT_EQ(ChangeDir("C:\\"), kDosOk);
+  EXPECT_EQ(GetCurrentDir(), "C:\\");
+  EXPECT_EQ(ChangeDir("C:\\missing"), kDosPathNotFound);
+  ::unsetenv("TUVO_DRIVE_C");
+  ::unsetenv("TUVO_DRIVE_D");
+  EXPECT_EQ(GetCurrentDir(), Backslashed(dir_));
+}
+
+TEST_F(DosPathTest, ProgramPathNamesTheExecutableWhateverTheCurrentDirectory) {
+  char exe[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  const std::string host(exe, static_cast<std::size_t>(n));
+  EXPECT_EQ(ProgramPath(), Backslashed(host));
+  SetDrive('C', dir_);  // now "\" is the root of C, which does not hold the program
+  const std::string dos = ProgramPath();
+  EXPECT_EQ(dos.substr(0, 2), "D:");
+  EXPECT_EQ(HostPath(dos), host);
+}
+
+class DosFileTest : public TempDirTest {};
+
+TEST_F(DosFileTest, ReadWriteSeekSizeTruncate) {
+  int handle = -1;
+  ASSERT_EQ(DosCreate("data.bin", handle), kDosOk);
+  std::size_t done = 0;
+  ASSERT_EQ(DosWrite(handle, "abcdefgh", 8, done), kDosOk);
+  EXPECT_EQ(done, 8u);
+  std::int64_t value = 0;
+  EXPECT_EQ(DosFilePos(handle, value), kDosOk);
+  EXPECT_EQ(value, 8);
+  ASSERT_EQ(DosSeek(handle, 2), kDosOk);
+  char buffer[16] = {};
+  ASSERT_EQ(DosRead(handle, buffer, sizeof buffer, done), kDosOk);
+  EXPECT_EQ(std::string(buffer, done), "cdefgh");  // a short read is no error
+  ASSERT_EQ(DosSeek(handle, 5), kDosOk);
+  ASSERT_EQ(DosTruncate(handle), kDosOk);
+  EXPECT_EQ(DosFileSize(handle, value), kDosOk);
+  EXPECT_EQ(value, 5);
+  EXPECT_EQ(DosSeek(handle, -1), kDosSeekError);
+  EXPECT_EQ(DosClose(handle), kDosOk);
+  EXPECT_EQ(FileBytes("data.bin"), "abcde");
+  EXPECT_EQ(DosClose(handle), kDosInvalidHandle);
+  EXPECT_EQ(DosRead(0, buffer, 1, done), kDosInvalidHandle);  // not a file opened here
+
+  ASSERT_EQ(DosCreate("DATA.BIN", handle), kDosOk);  // the existing file, emptied
+  EXPECT_EQ(DosClose(handle), kDosOk);
+  EXPECT_EQ(FileBytes("data.bin"), "");
+  EXPECT_FALSE(FileExists("DATA.BIN"));
+}
+
+TEST_F(DosFileTest, FailuresGiveTheDosErrorNumbers) {
+  MakeDir("dir");
+  MakeFile("locked.txt", "x");
+  ::chmod(Path("locked.txt").c_str(), 0444);
+  int handle = -1;
+  EXPECT_EQ(DosOpen("missing.txt", kOpenRead, handle), kDosFileNotFound);
+  EXPECT_EQ(handle, -1);
+  EXPECT_EQ(DosOpen("nodir\\file.txt", kOpenRead, handle), kDosPathNotFound);
+  EXPECT_EQ(DosOpen("locked.txt\\file.txt", kOpenRead, handle), kDosPathNotFound);
+  EXPECT_EQ(DosOpen("dir", kOpenRead, handle), kDosAccessDenied);  // a directory
+  EXPECT_EQ(DosOpen("locked.txt", 0x03, handle), kDosInvalidAccess);
+  EXPECT_EQ(DosOpen("locked.txt", 0x70, handle), kDosInvalidAccess);
+  EXPECT_EQ(DosCreate("nodir\\new.txt", handle), kDosPathNotFound);
+  EXPECT_EQ(DosCreate("dir", handle), kDosAccessDenied);
+  EXPECT_EQ(DosDelete("missing.txt"), kDosFileNotFound);
+  EXPECT_EQ(DosDelete("nodir\\missing.txt"), kDosPathNotFound);
+  EXPECT_EQ(DosDelete("dir"), kDosAccessDenied);
+  EXPECT_EQ(DosRename("missing.txt", "other.txt"), kDosFileNotFound);
+  if (PermissionsApply()) {
+    EXPECT_EQ(DosOpen("LOCKED.TXT", kOpenReadWrite, handle), kDosAccessDenied);
+    EXPECT_EQ(DosCreate("locked.txt", handle), kDosAccessDenied);
+    EXPECT_EQ(FileBytes("locked.txt"), "x");
+  }
+  ASSERT_EQ(DosOpen("LOCKED.TXT", kOpenRead, handle), kDosOk);
+  EXPECT_EQ(DosClose(handle), kDosOk);
+}
+
+TEST_F(DosFileTest, RenameAndDelete) {
+  MakeFile("Old.txt", "1");
+  MakeFile("taken.txt", "2");
+  EXPECT_EQ(DosRename("OLD.TXT", "TAKEN.TXT"), kDosAccessDenied);  // never replaces
+  EXPECT_EQ(FileBytes("taken.txt"), "2");
+  EXPECT_EQ(DosRename("old.txt", "nodir\\new.txt"), kDosPathNotFound);
+  ASSERT_EQ(DosRename("old.txt", "New.Txt"), kDosOk);
+  EXPECT_EQ(FileBytes("New.Txt"), "1");
+  EXPECT_EQ(DosDelete("NEW.TXT"), kDosOk);
+  EXPECT_FALSE(FileExists("New.Txt"));
+}
+
+TEST_F(DosFileTest, ShareModesConflictBetweenOpensOfOneProcess) {
+  struct Case {
+    std::uint8_t first, second;
+    int result;
+  } cases[] = {
+      {kOpenRead | kShareDenyWrite, kOpenRead | kShareDenyWrite, kDosOk},
+      {kOpenRead | kShareDenyWrite, kOpenReadWrite | kShareDenyAll, kDosAccessDenied},
+      {kOpenReadWrite | kShareDenyAll, kOpenRead | kShareDenyWrite, kDosAccessDenied},
+      {kOpenRead | kShareDenyAll, kOpenRead | kShareDenyAll, kDosAccessDenied},  // read-only
+      {kOpenRead | kShareDenyRead, kOpenRead | kShareDenyWrite, kDosAccessDenied},
+      {kOpenRead | kShareDenyNone, kOpenReadWrite | kShareDenyAll, kDosOk},
+      {kOpenReadWrite | kShareCompat, kOpenReadWrite | kShareDenyAll, kDosOk},
+      {kOpenReadWrite | kShareDenyAll, kOpenRead | kShareDenyNone, kDosOk},
+  };
+  MakeFile("UserOn.BBS", "record");
+  for (const auto& c : cases) {
+    int first = -1, second = -1;
+    ASSERT_EQ(DosOpen("useron.bbs", c.first, first), kDosOk);
+    EXPECT_EQ(DosOpen("USERON.BBS", c.second, second), c.result)
+        << std::hex << int(c.first) << " then " << int(c.second);
+    if (second >= 0) DosClose(second);
+    DosClose(first);
+    // Closing gives the lock back.
+    ASSERT_EQ(DosOpen("useron.bbs", c.second, second), kDosOk);
+    DosClose(second);
+  }
+}
+
+TEST_F(DosFileTest, CreateDoesNotEmptyAFileHeldWithAShareMode) {
+  MakeFile("ExitInfo.BBS", "session");
+  int reader = -1, handle = -1;
+  ASSERT_EQ(DosOpen("exitinfo.bbs", kOpenRead | kShareDenyWrite, reader), kDosOk);
+  EXPECT_EQ(DosCreate("EXITINFO.BBS", handle), kDosAccessDenied);
+  EXPECT_EQ(FileBytes("ExitInfo.BBS"), "session");
+  DosClose(reader);
+  ASSERT_EQ(DosCreate("EXITINFO.BBS", handle), kDosOk);
+  // The create takes no lock of its own: other opens go on as before.
+  ASSERT_EQ(DosOpen("exitinfo.bbs", kOpenRead | kShareDenyAll, reader), kDosOk);
+  DosClose(reader);
+  DosClose(handle);
+}
+
+class FindTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    MakeFile("Alpha.TXT", "12345");
+    MakeFile("beta.txt");
+    MakeFile("readme");
+    MakeFile(".hidden");
+    MakeFile("locked.txt");
+    ::chmod(Path("locked.txt").c_str(), 0444);
+    MakeDir("SubDir");
+    MakeFile("SubDir/inner.dat");
+  }
+
+  static std::vector<std::string> Names(const std::string& pattern, std::uint8_t attr) {
+    std::vector<std::string> names;
+    SearchRec rec;
+    for (int r = FindFirst(pattern, attr, rec); r == kDosOk; r = FindNext(rec))
+      names.push_back(rec.name);
+    return names;
+  }
+};
+
+TEST_F(FindTest, NamesAndAttributeMask) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* pattern;
+    std::uint8_t attr;
+    V names;
+  } cases[] = {
+      {"*.*", 0, V{"Alpha.TXT", "beta.txt", "locked.txt", "readme"}},
+      {"*", 0, V{"Alpha.TXT", "beta.txt", "locked.txt", "readme"}},
+      {"*.txt", 0, V{"Alpha.TXT", "beta.txt", "locked.txt"}},
+      {"?ETA.TXT", 0, V{"beta.txt"}},
+      {"alpha", 0, V{}},  // the whole name must match
+      {"alpha.*", 0, V{"Alpha.TXT"}},
+      {"README.*", 0, V{"readme"}},
+      {"*.*", kAttrReadOnly | kAttrArchive, V{"Alpha.TXT", "beta.txt", "locked.txt", "readme"}},
+      {"*.*", kAttrHidden, V{".hidden", "Alpha.TXT", "beta.txt", "locked.txt", "readme"}},
+      {"*.*", kAttrDirectory,
+       V{".", "..", "Alpha.TXT", "SubDir", "beta.txt", "locked.txt", "readme"}},
+      {"subdir", 0, V{}},
+      {"subdir", kAttrDirectory, V{"SubDir"}},
+      {"*.*", kAttrAnyFile,
+       V{".", "..", ".hidden", "Alpha.TXT", "SubDir", "beta.txt", "locked.txt", "readme"}},
+      {"*.*", kAttrVolumeId, V{}},
+      {"SUBDIR\\*.*", 0, V{"inner.dat"}},  // the directory part found ignoring case
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Names(c.pattern, c.attr), c.names) << c.pattern << " " << int(c.attr);
+}
+
+TEST_F(FindTest, EntriesCarryAttributesAndSizes) {
+  SearchRec rec;
+  ASSERT_EQ(FindFirst("ALPHA.TXT", 0, rec), kDosOk);
+  EXPECT_EQ(rec.name, "Alpha.TXT");
+  EXPECT_EQ(rec.size, 5);
+  EXPECT_EQ(rec.attr, kAttrArchive);
+  EXPECT_NE(rec.time >> 16, 0u);  // a date
+  EXPECT_EQ(FindNext(rec), kDosNoMoreFiles);
+  ASSERT_EQ(FindFirst("subdir", kAttrDirectory, rec), kDosOk);
+  EXPECT_EQ(rec.attr, kAttrDirectory);
+  EXPECT_EQ(rec.size, 0);
+  ASSERT_EQ(FindFirst(".hidden", kAttrHidden, rec), kDosOk);
+  EXPECT_EQ(rec.attr, kAttrHidden | kAttrArchive);
+  if (PermissionsApply()) {
+    ASSERT_EQ(FindFirst("locked.txt", 0, rec), kDosOk);
+    EXPECT_EQ(rec.attr, kAttrReadOnly | kAttrArchive);
+  }
+}
+
+TEST_F(FindTest, PlacesAndFailures) {
+  SetDrive('C', dir_);
+  std::filesystem::current_path(Path("SubDir"));
+  EXPECT_EQ(Names("C:\\subdir\\*.DAT", 0), std::vector<std::string>{"inner.dat"});
+  EXPECT_EQ(Names("C:*.*", 0), std::vector<std::string>{"inner.dat"});  // C's current directory
+  EXPECT_EQ(Names("\\beta.txt", 0), std::vector<std::string>{"beta.txt"});
+  EXPECT_EQ(Names("..\\b*", 0), std::vector<std::string>{"beta.txt"});
+  SearchRec rec;
+  EXPECT_EQ(FindFirst("missing\\*.*", kAttrAnyFile, rec), kDosPathNotFound);
+  EXPECT_EQ(FindFirst("nothing.*", kAttrAnyFile, rec), kDosNoMoreFiles);
+  // A DOS root has no "." and "..".
+  SearchRec root;
+  ASSERT_EQ(FindFirst("E:\\*.*", kAttrDirectory, root), kDosOk);
+  do {
+    EXPECT_NE(root.name, ".");
+    EXPECT_NE(root.name, "..");
+  } while (FindNext(root) == kDosOk);
+}
+
+TEST(DosEnvTest, GetEnvReadsTheEnvironment) {
+  ::setenv("TUVO_TEST_VARIABLE", "C:\\RA", 1);
+  EXPECT_EQ(GetEnv("TUVO_TEST_VARIABLE"), "C:\\RA");
+  ::unsetenv("TUVO_TEST_VARIABLE");
+  EXPECT_EQ(GetEnv("TUVO_TEST_VARIABLE"), "");
+  EXPECT_EQ(GetEnv(""), "");
+  EXPECT_EQ(GetEnv("A=B"), "");
+}
+
+}  // namespace
