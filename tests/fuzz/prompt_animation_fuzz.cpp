@@ -16,8 +16,12 @@
 #include "platform/screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path =
-      (std::filesystem::temp_directory_path() / ("prompt_animation_fuzz_" + std::to_string(::getpid()))).string();
+  // One scratch file per process, removed at its end.
+  static const struct Scratch {
+    std::string path = (std::filesystem::temp_directory_path() / ("prompt_animation_fuzz_" + std::to_string(::getpid()))).string();
+    ~Scratch() { std::filesystem::remove(path); }
+  } scratch;
+  const std::string& path = scratch.path;
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
