@@ -177,12 +177,15 @@ std::uint8_t AgeFromDate(const Text& date) {
   const std::uint8_t day = DatePart(date, 3);
   const std::uint8_t month = DatePart(date, 0);
   const std::uint8_t year = DatePart(date, 6);
+  if (year > 99 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
   const DosDate today = GetDate();
   const int this_year = today.year % 100;
-  if (year > 99 || month < 1 || month > 12 || day < 1 || day > 31 || this_year <= year) return 0;
-  int age = this_year - year - 1;
-  if (today.month > month || (today.month == month && today.day >= day)) ++age;
-  return static_cast<std::uint8_t>(age);
+  // The date has no century: a two-digit year after this year's is of the century before,
+  // so that callers born before 2000 keep their age after it.
+  const int years = this_year >= year ? this_year - year : this_year + 100 - year;
+  const bool birthday_reached = today.month > month || (today.month == month && today.day >= day);
+  const int age = birthday_reached ? years : years - 1;
+  return static_cast<std::uint8_t>(age < 0 ? 0 : age);
 }
 
 Text FlagText(std::uint8_t flags) {

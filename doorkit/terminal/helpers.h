@@ -58,8 +58,8 @@ Text NowText(bool with_seconds, bool with_hundredths);
 // (month name from the language texts); format 0 is the caller's DateFormat, and any format
 // that is then 0 or above 4 counts as 4. A date that is no date gives "Invalid  ".
 Text FormatDate(const Text& date, std::uint8_t format);
-// The caller's age in whole years on today's date for a "MM-DD-YY" birth date; 0 when the
-// date is no date or its two-digit year is not before this year's.
+// The caller's age in whole years on today's date for a "MM-DD-YY" birth date, born within
+// the last hundred years; 0 when the date is no date or lies later this year.
 std::uint8_t AgeFromDate(const Text& date);
 
 // Bit 0 first: "X" for a set bit, "-" for a clear one; always 8 characters.

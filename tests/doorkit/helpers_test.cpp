@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "support/temp_dir.h"
 
 using namespace std::string_literals;
 
@@ -146,7 +146,8 @@ TEST(TextHelpersTest, UpperCaseInCodePage437) {
       {0xE1, 0xE1},  // ß
   };
   for (const Case& c : cases) EXPECT_EQ(UpCase437(c.lower), c.upper) << int(c.lower);
-  EXPECT_EQ(UpperText437(CP437("Müßig, ñandú à Åre")).view(), CP437("MÜßIG, ÑANDú à ÅRE").view());
+  EXPECT_EQ(UpperText437(CP437("Müßig, ñandú à Åre")).view(),
+            CP437("MÜßIG, ÑANDú à ÅRE").view());
 }
 
 // ---- Hexadecimal -----------------------------------------------------------------------
@@ -257,19 +258,33 @@ TEST_F(DateTest, AgeCountsFromTheBirthday) {
     const char* birth;
     std::uint8_t age;
   };
-  const Case cases[] = {
-      {"12-24-70", 26},  // the birthday itself
+  const Case cases[] = {  // today is 12-24-96
+      {"12-24-70", 26},   // the birthday itself
       {"12-23-70", 26},
       {"12-25-70", 25},  // tomorrow
       {"11-30-70", 26},
       {"01-01-95", 1},
       {"12-25-95", 0},
-      {"01-01-96", 0},  // this year's births count as 0
-      {"12-24-97", 0},  // two-digit years ahead of today count as 0
+      {"01-01-96", 0},
+      {"12-25-96", 0},  // later this year: not yet born
+      {"12-24-97", 99},  // a two-digit year after this one is of the century before
       {"13-01-70", 0},
       {"12-32-70", 0},
       {"12-24--1", 0},
       {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AgeFromDate(c.birth), c.age) << c.birth;
+}
+
+TEST_F(DateTest, AgesStayRightAfter2000) {
+  UseTestClock(2026, 5, 1, 12, 0, 0);
+  struct Case {
+    const char* birth;
+    std::uint8_t age;
+  };
+  const Case cases[] = {
+      {"12-24-70", 55}, {"05-01-70", 56}, {"05-02-70", 55}, {"04-30-05", 21},
+      {"01-01-26", 0},  {"05-02-26", 0},  {"01-01-00", 26}, {"12-31-99", 26},
   };
   for (const Case& c : cases) EXPECT_EQ(AgeFromDate(c.birth), c.age) << c.birth;
 }
@@ -325,36 +340,29 @@ TEST_F(PutTextTest, RowOffTheScreenEndsWithRunTimeError255) {
 
 // ---- Files -----------------------------------------------------------------------------
 
-class FindHereOrEnvDirTest : public ::testing::Test {
+class FindHereOrEnvDirTest : public TempDirTest {
  protected:
   void SetUp() override {
-    saved_dir_ = std::filesystem::current_path();
-    root_ = std::filesystem::temp_directory_path() /
-            ("tuvo_find_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "here");
-    std::filesystem::create_directories(root_ / "bbs" / "SUBDIR");
-    Touch(root_ / "here" / "LOCAL.CFG");
-    Touch(root_ / "here" / ".hidden");
-    Touch(root_ / "bbs" / "config.ra");
-    std::filesystem::current_path(root_ / "here");
-    ::setenv("TUVO_TEST_BBS", (root_ / "bbs").c_str(), 1);
+    TempDirTest::SetUp();
+    MakeDir("here");
+    MakeDir("bbs/SUBDIR");
+    MakeFile("here/LOCAL.CFG", "x");
+    MakeFile("here/.hidden", "x");
+    MakeFile("bbs/config.ra", "x");
+    std::filesystem::current_path(Path("here"));
+    SetDrive('C', dir_);
+    ::setenv("TUVO_TEST_BBS", "C:\\BBS", 1);  // as DOS paths, found in any case
+    ::setenv("TUVO_TEST_RELATIVE", "..\\bbs", 1);
     ::unsetenv("TUVO_TEST_UNSET");
   }
   void TearDown() override {
-    std::filesystem::current_path(saved_dir_);
     ::unsetenv("TUVO_TEST_BBS");
-    std::filesystem::remove_all(root_);
+    ::unsetenv("TUVO_TEST_RELATIVE");
+    TempDirTest::TearDown();
   }
-  static void Touch(const std::filesystem::path& path) { std::ofstream(path) << "x"; }
-
-  std::filesystem::path saved_dir_;
-  std::filesystem::path root_;
 };
 
 TEST_F(FindHereOrEnvDirTest, SearchesHereThenTheDirectoryOfTheVariable) {
-  GTEST_SKIP() << "needs the directory search";
   struct Case {
     const char* name;
     const char* var;
@@ -364,6 +372,7 @@ TEST_F(FindHereOrEnvDirTest, SearchesHereThenTheDirectoryOfTheVariable) {
       {"LOCAL.CFG", "TUVO_TEST_UNSET", true},
       {"LOCAL.CFG", "TUVO_TEST_BBS", true},
       {"CONFIG.RA", "TUVO_TEST_BBS", true},  // any case on disk
+      {"config.ra", "TUVO_TEST_RELATIVE", true},
       {"SUBDIR", "TUVO_TEST_BBS", true},     // directories count
       {".hidden", "TUVO_TEST_UNSET", true},  // hidden entries count
       {"CONFIG.RA", "TUVO_TEST_UNSET", false},

@@ -20,7 +20,8 @@ void PutWord(Bytes& file, std::size_t at, std::uint16_t value) {
 // The index entry that stands for a position.
 std::uint16_t EntryFor(std::size_t position) {
   for (std::uint32_t e = 0; e <= 0xFFFF; ++e)
-    if (static_cast<std::uint16_t>(e - e / 256 + 1) == position) return static_cast<std::uint16_t>(e);
+    if (static_cast<std::uint16_t>(e - e / 256 + 1) == position)
+      return static_cast<std::uint16_t>(e);
   ADD_FAILURE() << "no entry for position " << position;
   return 0;
 }
@@ -67,8 +68,8 @@ TEST(RalTextTest, TrailingZeroAndFFBytesAreNoPartOfATextWhereverItEnds) {
 
 TEST(RalTextTest, PositionsPastTheFirst256Bytes) {
   // Entries from 256 on stand for positions one byte lower per 256 (p = e - e div 256 + 1).
-  const Bytes file =
-      RalFile({std::string(250, 'a'), std::string(200, 'b'), "third", std::string(240, 'c'), "end"});
+  const Bytes file = RalFile(
+      {std::string(250, 'a'), std::string(200, 'b'), "third", std::string(240, 'c'), "end"});
   EXPECT_EQ(Read(file, 2), std::string(200, 'b'));
   EXPECT_EQ(Read(file, 3), "third");
   EXPECT_EQ(Read(file, 4), std::string(240, 'c'));

@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> file(data, size);
   const std::uint32_t count = RalTextCount(file);
   const std::uint32_t last = count < 2048 ? count + 1 : 2048;
-  for (std::uint32_t n = 0; n <= last; ++n) (void)LangTextFromRal(file, static_cast<std::uint16_t>(n));
+  for (std::uint32_t n = 0; n <= last; ++n)
+    (void)LangTextFromRal(file, static_cast<std::uint16_t>(n));
   (void)LangTextFromRal(file, static_cast<std::uint16_t>(count));
   return 0;
 }
