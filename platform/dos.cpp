@@ -322,7 +322,8 @@ std::string HostPath(std::string_view dos_path) {
 std::string DosPathOf(std::string_view host_path) {
   const std::string path(host_path);
   if (path.empty() || path[0] != '/') return Backslashed(path);
-  if (const auto place = DriveOf(path)) return std::string(1, place->letter) + ":\\" + Backslashed(place->rest);
+  if (const auto place = DriveOf(path))
+    return std::string(1, place->letter) + ":\\" + Backslashed(place->rest);
   if (CurrentDrive() != 0) {
     // "\" now means the current drive's root: name the place through a drive that stands
     // for the whole file system instead.

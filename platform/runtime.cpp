@@ -49,7 +49,8 @@ int CrtOutput(TextRec& f) {
 // A line from the local keyboard, echoed, with backspace; CR LF ends it in the buffer.
 int CrtInput(TextRec& f) {
   std::uint16_t n = 0;
-  const std::uint16_t room = static_cast<std::uint16_t>(std::max(BufferRoom(f), std::uint16_t{2}) - 2);
+  const std::uint16_t room =
+      static_cast<std::uint16_t>(std::max(BufferRoom(f), std::uint16_t{2}) - 2);
   for (;;) {
     const std::uint8_t key = LocalReadKey();
     if (key == 0) {

@@ -140,7 +140,8 @@ TEST_F(FilesTest, TextLinesEndAtCrAndCtrlZEndsTheFile) {
       {"\r\r\n", V{"", ""}},
       {"text\r\n\x1A" "after\r\n", V{"text"}},
       {"cut\x1Ahere", V{"cut"}},
-      {std::string(127, 'a') + "\r\nnext", V{std::string(127, 'a'), "next"}},  // LF in the next piece
+      // the LF in the next 128-byte piece
+      {std::string(127, 'a') + "\r\nnext", V{std::string(127, 'a'), "next"}},
       {std::string(128, 'b') + "\r\n", V{std::string(128, 'b')}},
       {std::string(300, 'c') + "\rend", V{std::string(255, 'c'), "end"}},  // 255 kept
       {"", V{}},
