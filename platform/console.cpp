@@ -93,7 +93,7 @@ void ApplyRawModes() {
 void RestoreFromSignal() {
   if (!g_modes_changed) return;
   g_modes_changed = 0;
-  static const char kReset[] = "\x1B[0m\x1B[?25h\r\n";
+  static const char kReset[] = "\x1B[0m\r\n\x1B[?25h";
   [[maybe_unused]] const ssize_t n = write(g_restore_fd, kReset, sizeof kReset - 1);
   tcsetattr(g_restore_fd, TCSANOW, &g_saved_modes);
 }

@@ -113,6 +113,29 @@ void MoveTo(std::string& out, int& cur_col, int& cur_row, int col, int row) {
   cur_row = row;
 }
 
+// A short run of unchanged cells between the cursor and the next change is sent again when
+// its glyphs take fewer bytes than the move over them and need no change of pen.
+bool ResendGap(std::string& out, const Pen& pen, const ScreenFrame& frame,
+               const std::array<DacColour, 16>& shown, int row, int& cur_col, int col, int cur_row) {
+  if (!pen.known || cur_row != row || cur_col < 0 || col <= cur_col) return false;
+  const int n = col - cur_col;
+  const std::size_t move_bytes = n == 1 ? 3 : 4;
+  if (n > 3) return false;
+  std::string glyphs;
+  for (int c = cur_col; c < col; ++c) {
+    const std::size_t at = static_cast<std::size_t>(row * kScreenColumns + c) * 2;
+    const std::uint8_t attr = frame.video[at + 1];
+    if (!(shown[attr & 0x0F] == pen.fg) || !(shown[(attr >> 4) & 0x07] == pen.bg) ||
+        ((attr & 0x80) != 0) != pen.blink)
+      return false;
+    glyphs += cp437::GlyphUtf8(frame.video[at]);
+  }
+  if (glyphs.size() > move_bytes) return false;
+  out += glyphs;
+  cur_col = col;
+  return true;
+}
+
 int TerminalColumns(const PresenterTerminal& t) { return t.columns > 0 ? t.columns : kScreenColumns; }
 int TerminalRows(const PresenterTerminal& t) { return t.rows > 0 ? t.rows : kScreenRows; }
 
@@ -160,7 +183,7 @@ std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame
       const bool changed = !shadow.drawn || ch != shadow.video[at] || attr != shadow.video[at + 1] ||
                            colour_changed[fg] || colour_changed[bg];
       if (!changed) continue;
-      MoveTo(out, cur_col, cur_row, col, row);
+      if (!ResendGap(out, pen, frame, shown, row, cur_col, col, cur_row)) MoveTo(out, cur_col, cur_row, col, row);
       SetPen(out, pen, shown[fg], shown[bg], (attr & 0x80) != 0, terminal.true_colour);
       out += cp437::GlyphUtf8(ch);
       // After the terminal's last column the cursor waits to wrap: its place is not known.
