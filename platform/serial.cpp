@@ -3,8 +3,9 @@
 //
 // When the line itself is asked (one "look": read what has arrived, hand on what waits to be
 // sent, read DCD, ask the kernel whether its output queue is empty): at a status request or
-// a receive when the steady clock has moved to another millisecond since the last look, or
-// when the program has waited since (platform/wait.h calls SerialBeforeWait), and always
+// a receive when the program has waited since the last look (platform/wait.h calls
+// BeforeWait), or when the steady clock has moved to another millisecond (the clock is read
+// at every 32nd request only: reading it costs more than the rest of a request); and always
 // while the driver itself waits. So a status request per byte costs no system call per byte,
 // and a caller's key is seen as soon as the wait it ended returns.
 #include "platform/serial.h"
@@ -34,6 +35,8 @@ namespace {
 
 constexpr std::size_t kTransmitBufferBytes = 4096;
 constexpr std::size_t kReceiveBufferBytes = 4096;
+// Status requests between two readings of the clock.
+constexpr int kRequestsPerClockReading = 32;
 // DCD changes wake no poll(): a wait on a serial device looks at the lines this often.
 constexpr int kModemLineLookMs = 100;
 constexpr std::uint32_t kDefaultSpeed = 38400;
@@ -77,6 +80,7 @@ struct Port {
   bool carrier = false;
   bool kernel_empty = true;  // the kernel had nothing left to send at the last look
   std::int64_t last_look_ms = 0;
+  int requests_since_clock = 0;
   bool look_due = true;
 };
 
@@ -185,6 +189,8 @@ bool KernelOutputEmpty() {
 // One look at the line; when forced, whatever the clock says.
 void Look(bool forced) {
   if (!g_port.open) return;
+  if (!forced && !g_port.look_due && ++g_port.requests_since_clock < kRequestsPerClockReading) return;
+  g_port.requests_since_clock = 0;
   const std::int64_t now = SteadyMs();
   if (!forced && !g_port.look_due && now == g_port.last_look_ms) return;
   g_port.last_look_ms = now;
