@@ -35,6 +35,8 @@ namespace {
 
 constexpr std::size_t kTransmitBufferBytes = 4096;
 constexpr std::size_t kReceiveBufferBytes = 4096;
+// Telnet answers waiting for a peer that does not read.
+constexpr std::size_t kControlQueueLimitBytes = 16 * 1024;
 // Status requests between two readings of the clock.
 constexpr int kRequestsPerClockReading = 32;
 // DCD changes wake no poll(): a wait on a serial device looks at the lines this often.
@@ -102,6 +104,16 @@ void LoseCarrier() {
   UnwatchDescriptor(g_port.line.in_fd);
 }
 
+// Ends the connection from this side (without modem lines this is what lowering DTR does).
+void HangUp() {
+  if (!g_port.carrier) return;
+  if (IsSocket(g_port.line.in_kind)) {
+    NoteSystemCall();
+    shutdown(g_port.line.in_fd, SHUT_RDWR);
+  }
+  LoseCarrier();
+}
+
 // Hands bytes to the line without blocking: how many it took, or -1 when the line failed.
 long WriteLine(const char* bytes, std::size_t count) {
   if (count == 0) return 0;  // never a zero-length write: some peers take it as an end
@@ -155,6 +167,12 @@ void ReadLine() {
   if (n > 0) {
     if (g_port.telnet) {
       g_port.telnet->Receive(bytes, static_cast<std::size_t>(n), g_port.rx.bytes, g_port.control.bytes);
+      // A terminal answers the few requests it makes; a peer whose requests pile up answers
+      // unread is no terminal, and must not be given all of the memory.
+      if (g_port.control.size() > kControlQueueLimitBytes) {
+        Drain();
+        if (g_port.control.size() > kControlQueueLimitBytes) HangUp();
+      }
     } else {
       g_port.rx.bytes.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
     }
@@ -349,13 +367,7 @@ void SetDtr(bool raise) {
     ioctl(line.in_fd, raise ? TIOCMBIS : TIOCMBIC, &dtr);
     return;  // the modem hangs up; DCD tells
   }
-  if (raise || !g_port.carrier) return;
-  // Without modem lines, lowering DTR is hanging up: the connection is ended.
-  if (IsSocket(line.in_kind)) {
-    NoteSystemCall();
-    shutdown(line.in_fd, SHUT_RDWR);
-  }
-  LoseCarrier();
+  if (!raise) HangUp();
 }
 
 void PurgeOutput() {

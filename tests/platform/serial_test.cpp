@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,6 +64,22 @@ TEST(ChannelSpecTest, RefusesWhatNamesNoChannel) {
                             "listen:host:", "COM1", "ttyS0", "stdin"}) {
     EXPECT_FALSE(ParseChannelSpec(value, 0)) << value;
   }
+}
+
+TEST(ChannelSpecTest, StdioIsKnownBeforeThePortOpens) {
+  struct Case {
+    const char* value;  // nullptr: unset
+    bool stdio;
+  } cases[] = {{"stdio", true}, {"stdio+raw", true}, {"fd:0", false}, {"/dev/ttyS0", false}, {nullptr, false}};
+  for (const auto& c : cases) {
+    if (c.value != nullptr) {
+      setenv("TUVO_FOSSIL", c.value, 1);
+    } else {
+      unsetenv("TUVO_FOSSIL");
+    }
+    EXPECT_EQ(SerialUsesStdio(), c.stdio) << (c.value ? c.value : "unset");
+  }
+  unsetenv("TUVO_FOSSIL");
 }
 
 // ---- The telnet filter ------------------------------------------------------------------
@@ -264,6 +281,39 @@ TEST_F(SerialDriverTest, InitialiseAnswersOnlyWhenTheChannelOpens) {
   EXPECT_FALSE(Status() & kStatusCarrier);
 }
 
+TEST_F(SerialDriverTest, DeviceIsRaw8N1AtTheLineSpeedAndGivenBack) {
+  struct Case {
+    std::uint32_t speed;
+    speed_t expected;
+  } cases[] = {{19200, B19200}, {115200, B115200}, {14400, B38400}, {0, B38400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    fds_.insert(fds_.end(), {master, slave});
+    termios before{};
+    tcgetattr(slave, &before);
+    setenv("TUVO_FOSSIL", ttyname(slave), 1);
+    SerialSetSpeed(c.speed);
+    ASSERT_EQ(Fossil(kFossilInit).ax, kFossilSignature);
+    termios t{};
+    tcgetattr(slave, &t);
+    EXPECT_EQ(cfgetospeed(&t), c.expected);
+    EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));
+    EXPECT_TRUE(t.c_cflag & CLOCAL);
+    EXPECT_FALSE(t.c_cflag & HUPCL);  // leaving must not hang up
+    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_FALSE(t.c_iflag & (IXON | IXOFF | ICRNL));
+    EXPECT_FALSE(t.c_oflag & OPOST);
+    // A pseudo-terminal has no DCD line: no carrier.
+    EXPECT_FALSE(Status() & kStatusCarrier);
+    Fossil(kFossilDeinit);
+    tcgetattr(slave, &t);
+    EXPECT_EQ(t.c_lflag, before.c_lflag);
+    EXPECT_EQ(cfgetospeed(&t), cfgetospeed(&before));
+  }
+}
+
 TEST_F(SerialDriverTest, TelnetSocketDoublesFfAndRawSocketDoesNot) {
   OpenSocketPair();
   Send("a\xFF" "b");
@@ -373,6 +423,19 @@ TEST_F(SerialDriverTest, LoweringDtrHangsUp) {
   EXPECT_FALSE(Status() & kStatusCarrier);
   char byte;
   EXPECT_EQ(read(peer_, &byte, 1), 0);  // the caller sees the end of the connection
+}
+
+TEST_F(SerialDriverTest, PeerThatRequestsButNeverReadsIsHungUp) {
+  OpenSocketPair();
+  std::thread flood([fd = peer_] {
+    std::string requests;
+    for (int i = 0; i < 4096; ++i) requests += "\xFF\xFB\x1F";  // WILL NAWS, refused each time
+    for (int i = 0; i < 64; ++i)
+      if (write(fd, requests.data(), requests.size()) <= 0) break;
+  });
+  for (int i = 0; i < 10'000 && (Status() & kStatusCarrier); ++i) SleepMs(1);
+  EXPECT_FALSE(Status() & kStatusCarrier);
+  flood.join();  // the hang-up ended its writes
 }
 
 TEST_F(SerialDriverTest, PurgeDropsWhatIsNotSentAndBreakIsTelnetBreak) {
