@@ -130,6 +130,7 @@ long WriteLine(const char* bytes, std::size_t count) {
 // Sends what waits, as far as the line takes it now.
 void Drain() {
   while (g_port.carrier) {
+    if (g_port.tx.empty()) g_port.tx_mid_pair = false;
     ByteQueue* queue = nullptr;
     if (g_port.tx_mid_pair || (g_port.control.empty() && !g_port.tx.empty())) {
       queue = &g_port.tx;

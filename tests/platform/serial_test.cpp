@@ -449,6 +449,28 @@ TEST_F(SerialDriverTest, PurgeDropsWhatIsNotSentAndBreakIsTelnetBreak) {
   EXPECT_EQ(PeerTake(), "\xFF\xF3" "after");
 }
 
+TEST_F(SerialDriverTest, PurgeKeepsTheSecondHalfOfADoubledFfAlreadyBegun) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  fds_.insert(fds_.end(), {in[0], in[1], out[0], out[1]});
+  ASSERT_EQ(fcntl(out[1], F_SETPIPE_SZ, 4096), 4096);  // one page: the line takes 4096 bytes
+  SetStdioFds(in[0], out[1]);
+  setenv("TUVO_FOSSIL", "stdio+telnet", 1);
+  ASSERT_EQ(Fossil(kFossilInit).ax, kFossilSignature);
+  Send(std::string(4095, 'b') + "\xFF");  // 4097 bytes for the line; it takes all but the last
+  Fossil(kFossilPurgeOutput);
+  Send("c");
+  std::string got(8192, '\0');
+  got.resize(static_cast<std::size_t>(read(out[0], got.data(), got.size())));
+  SleepMs(1);
+  char rest[16];
+  const ssize_t n = read(out[0], rest, sizeof rest);
+  ASSERT_GT(n, 0);
+  got.append(rest, static_cast<std::size_t>(n));
+  EXPECT_EQ(got, std::string(4095, 'b') + "\xFF\xFF" "c");  // not FF 'c', a command
+}
+
 TEST_F(SerialDriverTest, StatusRequestsCostNoSystemCallEach) {
   UseTestClock(2026, 12, 22, 1, 0, 0);
   OpenSocketPair();
