@@ -272,20 +272,20 @@ void BeforeWait() {
   g_port.look_due = true;
 }
 
-bool OpenChannel(const ChannelSpec& spec, SerialLine& line) {
-  switch (spec.kind) {
+bool OpenChannel(const ChannelChoice& channel, SerialLine& line) {
+  switch (channel.kind) {
     case ChannelKind::kStdio: return OpenStdioLine(line);
-    case ChannelKind::kFd: return OpenFdLine(spec.fd, line);
-    case ChannelKind::kConnect: return OpenConnectLine(spec.host, spec.port, line);
-    case ChannelKind::kListen: return OpenListenLine(spec.host, spec.port, line);
-    case ChannelKind::kDevice: return OpenDeviceLine(spec.path, g_speed, line);
+    case ChannelKind::kFd: return OpenFdLine(channel.fd, line);
+    case ChannelKind::kConnect: return OpenConnectLine(channel.host, channel.port, line);
+    case ChannelKind::kListen: return OpenListenLine(channel.host, channel.port, line);
+    case ChannelKind::kDevice: return OpenDeviceLine(channel.path, g_speed, line);
   }
   return false;
 }
 
-std::optional<ChannelSpec> SpecFromEnv(std::uint16_t fossil_port) {
+std::optional<ChannelChoice> ChannelFromEnv(std::uint16_t fossil_port) {
   const char* value = std::getenv("TUVO_FOSSIL");
-  return ParseChannelSpec(value != nullptr ? value : "", fossil_port);
+  return ParseChannel(value != nullptr ? value : "", fossil_port);
 }
 
 void Init(FossilRegs& regs) {
@@ -297,11 +297,11 @@ void Init(FossilRegs& regs) {
   regs.ax = 0;
   // Signals are only noted from here on, and a broken pipe is a failed write.
   InstallSignalHandlers();
-  const auto spec = SpecFromEnv(regs.dx);
-  if (!spec) return;
+  const auto channel = ChannelFromEnv(regs.dx);
+  if (!channel) return;
   SerialLine line;
-  if (!OpenChannel(*spec, line)) return;
-  if (spec->telnet) line.telnet = *spec->telnet;
+  if (!OpenChannel(*channel, line)) return;
+  if (channel->telnet) line.telnet = *channel->telnet;
   MakeNonBlocking(line);
   g_port = Port{};
   g_port.open = true;
@@ -443,8 +443,8 @@ void SerialSetSpeed(std::uint32_t bits_per_second) { g_speed = bits_per_second; 
 void SerialSetBreakChecking(bool on) { g_break_checking = on; }
 
 bool SerialUsesStdio() {
-  const auto spec = SpecFromEnv(0);
-  return spec && spec->kind == ChannelKind::kStdio;
+  const auto channel = ChannelFromEnv(0);
+  return channel && channel->kind == ChannelKind::kStdio;
 }
 
 std::uint64_t SerialSystemCalls() { return g_system_calls; }

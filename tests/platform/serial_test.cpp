@@ -25,7 +25,7 @@ using namespace std::string_literals;
 
 // ---- What TUVO_FOSSIL names -------------------------------------------------------------
 
-TEST(ChannelSpecTest, NamesTheChannelAndItsTelnetOverride) {
+TEST(ChannelTest, NamesTheChannelAndItsTelnetOverride) {
   struct Case {
     const char* value;
     ChannelKind kind;
@@ -48,25 +48,25 @@ TEST(ChannelSpecTest, NamesTheChannelAndItsTelnetOverride) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    const auto spec = ParseChannelSpec(c.value, 1);
-    ASSERT_TRUE(spec);
-    EXPECT_EQ(spec->kind, c.kind);
-    EXPECT_EQ(spec->host, c.host);
-    EXPECT_EQ(spec->port, c.port);
-    EXPECT_EQ(spec->path, c.path);
-    EXPECT_EQ(spec->fd, c.fd);
-    EXPECT_EQ(spec->telnet, c.telnet);
+    const auto channel = ParseChannel(c.value, 1);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->kind, c.kind);
+    EXPECT_EQ(channel->host, c.host);
+    EXPECT_EQ(channel->port, c.port);
+    EXPECT_EQ(channel->path, c.path);
+    EXPECT_EQ(channel->fd, c.fd);
+    EXPECT_EQ(channel->telnet, c.telnet);
   }
 }
 
-TEST(ChannelSpecTest, RefusesWhatNamesNoChannel) {
+TEST(ChannelTest, RefusesWhatNamesNoChannel) {
   for (const char* value : {"fd:", "fd:x", "fd:-1", "fd:3x", "connect:host", "connect::23",
                             "listen:host:", "COM1", "ttyS0", "stdin"}) {
-    EXPECT_FALSE(ParseChannelSpec(value, 0)) << value;
+    EXPECT_FALSE(ParseChannel(value, 0)) << value;
   }
 }
 
-TEST(ChannelSpecTest, StdioIsKnownBeforeThePortOpens) {
+TEST(ChannelTest, StdioIsKnownBeforeThePortOpens) {
   struct Case {
     const char* value;  // nullptr: unset
     bool stdio;
