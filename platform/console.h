@@ -16,9 +16,15 @@ enum class ConsoleTarget {
 ConsoleTarget ConsoleTargetFromEnv();
 
 // Opens the terminal, switches it to raw mode, attaches the presenter and the key input.
+// What the terminal showed moves up into its scrollback; no alternate screen is used, so
+// what the program leaves on its screen is still there at the shell prompt.
 // Returns false (and draws nothing) when there is no terminal.
 bool ConsoleOpen(ConsoleTarget target);
-// Draws what is left, gives the terminal back. Safe to call twice and from a signal path.
+// Draws what is left, gives the terminal back: default colours, the cursor shown on the
+// line below what was drawn, the modes as found. Safe to call twice. RunProgram calls it
+// after the exit procedures; exit() and std::terminate reach it too, and fatal signals
+// (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT) restore the modes on their own,
+// async-signal-safe path before the signal goes on to its previous action.
 void ConsoleClose();
 bool ConsoleIsOpen();
 
@@ -29,5 +35,6 @@ void PresentScreen();
 int ConsoleColumns();
 int ConsoleRows();
 
-// Ctrl-C as a signal (the original's Ctrl-Break checking) or as the key 03h.
+// Ctrl-C as a signal (the original's Ctrl-Break checking, on at start) or as the key 03h.
+// Ctrl-S, Ctrl-Q, Ctrl-Z and Ctrl-\ are always keys, as on the PC.
 void ConsoleSetBreakChecking(bool on);
