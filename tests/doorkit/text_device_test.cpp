@@ -118,4 +118,56 @@ TEST_F(TextDeviceTest, BbsControlCodesPassThroughUnchanged) {
   EXPECT_EQ(SentToCaller(), text);
 }
 
+
+// ---- Centring --------------------------------------------------------------------------
+
+struct CentreCase {
+  const char* name;
+  std::string written;
+  int column;  // where the visible text starts on row 5
+  std::string sent;
+};
+
+TEST_F(TextDeviceTest, APieceThatStartsWithTheCentringCodeIsCentredOnItsRow) {
+  const CentreCase cases[] = {
+      {"five letters", "`C:abcde", 39, "\x1B[38Cabcde"},
+      {"lower-case letter", "`c:abcde", 39, "\x1B[38Cabcde"},
+      {"codes are not counted", "`C:`f14:ab`b1:cde", 39, "\x1B[38C\x1B[1;33mab\x1B[44mcde"},
+      {"counted up to the line end", "`C:abc\r\nlonger line", 40, "\x1B[39Cabc\r\nlonger line"},
+      {"an empty line", "`C:", 41, "\x1B[40C"},
+      {"80 characters", "`C:" + std::string(80, 'w'), 1, std::string(80, 'w')},
+      {"81 characters start at column 1", "`C:" + std::string(81, 'w'), 1,
+       std::string(81, 'w')},
+  };
+  for (const CentreCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetLocalScreen();
+    TextAttr = 7;
+    Session().RemoteAttr = 7;
+    LocalGotoXY(1, 5);
+    ForgetSent();
+    DoorWrite(c.written);
+    EXPECT_EQ(SentToCaller(), c.sent);
+    const std::string row = ScreenRow(5);
+    if (row.empty()) {
+      EXPECT_EQ(LocalWhereX(), c.column);
+    } else {
+      EXPECT_EQ(row.find_first_not_of(' '), static_cast<std::size_t>(c.column - 1));
+    }
+  }
+}
+
+TEST_F(TextDeviceTest, CentringCountsFromAnyColumnOnTheCurrentRow) {
+  LocalGotoXY(70, 12);
+  DoorWrite("`C:abcde");
+  EXPECT_EQ(SentToCaller(), "\x1B[31Dabcde");
+  EXPECT_EQ(ScreenRow(12).substr(38), "abcde");
+}
+
+TEST_F(TextDeviceTest, CentringWorksForPlainCallersWithBlanks) {
+  SetEmulation(Emulation::kPlain);
+  DoorWrite("`C:abcde");
+  EXPECT_EQ(SentToCaller(), std::string(38, ' ') + "abcde");
+}
+
 }  // namespace
