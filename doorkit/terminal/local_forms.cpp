@@ -18,25 +18,6 @@ bool g_started = false;
 
 void DoorStart() { g_started = true; }
 void DoorSetActivity(std::string_view) {}
-// The file's bytes unchanged through the standard output, 128 at a time.
-int DoorDisplayFile(std::string_view name, std::string_view, bool) {
-  FileRec file;
-  AssignFile(file, name);
-  FileMode = kOpenRead | kShareDenyWrite;
-  const int open_error = FileReset(file, 1);
-  FileMode = kOpenReadWrite;
-  if (open_error != 0) return 1;
-  std::array<char, 128> buffer{};
-  for (;;) {
-    std::size_t got = 0;
-    IoCheck(FileBlockRead(file, buffer.data(), buffer.size(), &got));
-    if (got == 0) break;
-    TextWrite(StdOutput, std::string_view(buffer.data(), got));
-  }
-  IoCheck(FileClose(file));
-  return 0;
-}
-
 void DoorWrite(std::string_view text) { TextWrite(StdOutput, text); }
 void DoorWriteLn(std::string_view text) { TextWriteLn(StdOutput, text); }
 // Keys put back into the queues are served before the keyboard.

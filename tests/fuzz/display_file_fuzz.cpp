@@ -1,0 +1,75 @@
+// Any bytes as a display file through the paged walk and the door's text device to the
+// caller (the serial loopback) and the local screen. The first byte is the caller's page
+// length, the second the count of keys typed at the prompts that follow it; the rest is the
+// file. Enough non-stop answers wait behind those keys that every prompt ends.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "doorkit/door.h"
+#include "doorkit/session/session.h"
+#include "doorkit/terminal/abort_keys.h"
+#include "doorkit/terminal/avatar_filter.h"
+#include "doorkit/terminal/backtick_codes.h"
+#include "doorkit/terminal/door_device.h"
+#include "doorkit/terminal/fossil.h"
+#include "doorkit/terminal/key_queues.h"
+#include "doorkit/terminal/local_ansi.h"
+#include "doorkit/terminal/ra_control_codes.h"
+#include "doorkit/terminal/remote_terminal.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/serial_loopback.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const struct Scratch {
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("display_file_fuzz_" + std::to_string(::getpid()))).string();
+    ~Scratch() { std::filesystem::remove(path); }
+  } scratch;
+  if (size < 2) return 0;
+  const std::size_t key_count = data[1] % 8;
+  if (size < 2 + key_count) return 0;
+  {
+    std::ofstream out(scratch.path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data + 2 + key_count),
+              static_cast<std::streamsize>(size - 2 - key_count));
+  }
+  UseTestClock(2026, 12, 22, 21, 0, 0);
+  ResetLocalScreen();
+  ResetDoorSession();
+  ResetRemoteTerminal();
+  ResetAvatarFilter();
+  ResetLocalAnsi();
+  ResetRunTime();
+  ResetFossil();
+  UseSerialLoopback();
+  ResetKeyboard();
+  ResetKeyQueues();
+  ResetAbortKeys();
+  ResetBacktickCodes();
+  ResetRaControlCodes();
+  Session().DoorActive = true;
+  Session().AnsiOn = (data[0] & 0x80) != 0;
+  Session().AvatarOn = (data[0] & 0x40) != 0;
+  Session().ExitInfoRecord.SetScreenLength(data[0] & 0x3F);
+  SetFossilPort(0);
+  AssignCrt(StdInput);
+  TextReset(StdInput);
+  AssignCrt(StdOutput);
+  TextRewrite(StdOutput);
+  InstallDoorDevice();
+  PushLocalKeys(std::string(reinterpret_cast<const char*>(data + 2), key_count));
+  PushLocalKeys(std::string(64, '='));
+  DoorDisplayFile(DosPathOf(scratch.path), "", true);
+  ResetRunTime();
+  ResetFossil();
+  return 0;
+}
