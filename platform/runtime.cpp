@@ -272,6 +272,10 @@ int RunProgram(int argc, char** argv, void (*main_flow)()) {
   g_params.clear();
   g_params.emplace_back();  // parameter 0 is the real executable, found when asked
   for (int i = 1; i < argc; ++i) g_params.emplace_back(argv[i]);
+  return RunProgramFlow(main_flow);
+}
+
+int RunProgramFlow(void (*main_flow)()) {
   try {
     main_flow();
     ExitCode = 0;

@@ -144,6 +144,9 @@ std::string ParamStr(int index);
 // once, prints "Runtime error N at SSSS:OOOO." to the standard output when a run-time error
 // ended it and no exit procedure cleared ErrorAddrSet, and returns the exit code.
 int RunProgram(int argc, char** argv, void (*main_flow)());
+// RunProgram with the parameters as ResetRunTime set them (parameter 0 included), for tests
+// that run a whole flow from a program directory of their own.
+int RunProgramFlow(void (*main_flow)());
 
 // For tests: forget exit procedures and end state, set the parameters.
 void ResetRunTime(std::vector<std::string> params = {});

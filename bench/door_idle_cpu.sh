@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Processor time of the door while it plays its prompt animation: veldran runs on the demo
+# board in a pseudo-terminal for 10 seconds (after a second to draw its picture); the
+# utime + stime it used in that time is reported as a percentage of one core. Goal: under 2%.
+#
+#   bench/door_idle_cpu.sh [build-dir]     (default build/release; needs veldran and mkboard)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bin=${1:-$top/build/release}
+seconds=${SECONDS_TO_MEASURE:-10}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$bin/tools/mkboard" "$top/demo/board.txt" "$work/board"
+door_dir="$work/board/doors/veldran"
+cp "$bin/veldran" "$door_dir/veldran"
+
+RA="$work/board" TERM=xterm-256color python3 - "$door_dir/veldran" "$seconds" <<'PY'
+import os, pty, select, sys, time, fcntl, termios, struct
+
+door, seconds = sys.argv[1], float(sys.argv[2])
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv(door, [door])
+fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+ticks_per_s = os.sysconf("SC_CLK_TCK")
+
+def cpu_ticks():
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime (fields 14 and 15)
+
+def drain(until):
+    while True:
+        left = until - time.monotonic()
+        if left <= 0:
+            return
+        ready, _, _ = select.select([fd], [], [], left)
+        if ready:
+            try:
+                os.read(fd, 65536)
+            except OSError:
+                return
+
+drain(time.monotonic() + 1.0)  # picture and list
+start_ticks, start = cpu_ticks(), time.monotonic()
+drain(start + seconds)
+used = (cpu_ticks() - start_ticks) / ticks_per_s
+wall = time.monotonic() - start
+os.write(fd, b" ")
+drain(time.monotonic() + 5.0)
+_, status = os.waitpid(pid, 0)
+percent = 100.0 * used / wall
+print("door idle cpu: %.2f%% of one core (%.2f s over %.1f s), exit %d, goal < 2%%"
+      % (percent, used, wall, os.waitstatus_to_exitcode(status)))
+PY

@@ -1,0 +1,94 @@
+#include "door/last_callers.h"
+
+#include "doorkit/terminal/helpers.h"
+#include "door/draw_char.h"
+#include "platform/dos.h"
+#include "platform/runtime.h"
+
+namespace {
+
+// Record layout: offsets of the fields the list uses; the rest is not read.
+constexpr std::size_t kNameOffset = 37;      // String of 35
+constexpr std::size_t kLocationOffset = 73;  // String of 25
+constexpr std::size_t kSpeedOffset = 99;     // unsigned 16-bit
+constexpr std::size_t kCountOffset = 101;    // signed 32-bit
+constexpr std::size_t kTime1Offset = 105;    // String of 5
+constexpr std::size_t kTime2Offset = 111;    // String of 5
+
+// A length byte above the capacity is cut to the capacity, so a read stays in the field.
+std::string_view StringField(const LastCallRecord& record, std::size_t offset,
+                             std::size_t capacity) {
+  std::size_t length = record[offset];
+  if (length > capacity) length = capacity;
+  return {reinterpret_cast<const char*>(record.data() + offset + 1), length};
+}
+
+std::int32_t CountField(const LastCallRecord& record) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(record[kCountOffset + i]) << (8 * i);
+  return static_cast<std::int32_t>(v);
+}
+
+template <std::size_t N>
+void DrawText(const BoundedText<N>& text, int first_column, int screen_row) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int colour = i == 0 ? 15 : i == 1 ? 7 : 8;
+    DrawCharAt(text[i], colour, first_column + static_cast<int>(i), screen_row);
+  }
+}
+
+}  // namespace
+
+std::uint16_t RecordSpeed(const LastCallRecord& record) {
+  return static_cast<std::uint16_t>(record[kSpeedOffset] | (record[kSpeedOffset + 1] << 8));
+}
+
+LastCallListRow BuildListRow(const LastCallRecord& record) {
+  LastCallListRow row;
+  row.name = StringField(record, kNameOffset, 35);
+  row.location = StringField(record, kLocationOffset, 25);
+  row.count = IntToText(CountField(record));
+  row.time1 = StringField(record, kTime1Offset, 5);
+  row.time2 = StringField(record, kTime2Offset, 5);
+  const std::uint16_t speed = RecordSpeed(record);
+  row.speed = speed == 0 ? Text("Local") : IntToText(speed);
+  return row;
+}
+
+void DrawListRow(const LastCallListRow& row, int screen_row) {
+  DrawText(row.name, kListColumns[0], screen_row);
+  DrawText(row.location, kListColumns[1], screen_row);
+  DrawText(row.count, kListColumns[2], screen_row);
+  DrawText(row.time1, kListColumns[3], screen_row);
+  DrawText(row.time2, kListColumns[4], screen_row);
+  DrawText(row.speed, kListColumns[5], screen_row);
+}
+
+void ShowLastCallers(std::string_view path, bool no_local) {
+  FileRec file;
+  AssignFile(file, path);
+  FileMode = kOpenRead | kShareDenyWrite;
+  const int open_error = FileReset(file, kLastCallRecordSize);
+  FileMode = kOpenReadWrite;
+  IoCheck(open_error);
+  std::int64_t records = 0;
+  IoCheck(FileSizeRecords(file, records));
+
+  // Eleven turns, newest first; every record left out lends the loop one more turn, so older
+  // records fill the rows and none is read twice.
+  int rows_shown = 0;
+  std::int64_t left_out = 0;
+  for (std::int64_t turn = records - 1; turn >= records - kLastCallRows - left_out; --turn) {
+    if (turn < 0) break;
+    LastCallRecord record{};
+    IoCheck(FileSeek(file, turn));
+    IoCheck(FileBlockRead(file, record.data(), 1));
+    if (no_local && RecordSpeed(record) == 0) {
+      ++left_out;
+      continue;
+    }
+    DrawListRow(BuildListRow(record), kFirstListRow + rows_shown);
+    ++rows_shown;
+  }
+  IoCheck(FileClose(file));
+}

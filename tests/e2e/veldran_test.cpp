@@ -1,0 +1,221 @@
+// The real veldran program in a pseudo-terminal: a copy of the binary in a board directory
+// (the door finds its files beside its own executable), the terminal's output drawn by
+// libvterm, keys typed into the terminal.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+constexpr auto kTimeout = std::chrono::seconds(20);
+
+// The program's terminal as libvterm draws it.
+class Terminal {
+ public:
+  Terminal() : vt_(vterm_new(kRows, kColumns)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Terminal() { vterm_free(vt_); }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void Clear() { vterm_screen_reset(screen_, 1); }
+  void Feed(const char* bytes, std::size_t n) { vterm_input_write(vt_, bytes, n); }
+  // Row 1-based, as UTF-8.
+  std::string Row(int row) const {
+    std::string text(kColumns * 4, '\0');
+    const VTermRect rect{row - 1, row, 0, kColumns};
+    text.resize(vterm_screen_get_text(screen_, text.data(), text.size(), rect));
+    return text;
+  }
+  bool Shows(const std::string& text) const {
+    for (int row = 1; row <= kRows; ++row)
+      if (Row(row).find(text) != std::string::npos) return true;
+    return false;
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+class VeldranProgramTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    door_ = Path("veldran");
+    ra_ = dir_;
+    fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", door_);
+    MakeFile("VELDRAN.ANS", "Demo picture\r\n");
+    MakeFile("VELDRAN.PMT", "-> press a key <-\r\n<- press a key ->\r\n");
+  }
+
+  // Runs the door with one parameter (none when empty) until it ends; step is called with
+  // the terminal whenever output arrived and may type keys. Returns the exit status.
+  int Run(const std::string& param, const std::function<void(const Terminal&, int fd)>& step = {}) {
+    terminal_.Clear();
+    winsize size{};
+    size.ws_row = kRows;
+    size.ws_col = kColumns;
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+      ::setenv("RA", ra_.c_str(), 1);
+      ::setenv("TERM", "xterm-256color", 1);
+      ::unsetenv("TUVO_CONSOLE");
+      if (param.empty())
+        ::execl(door_.c_str(), door_.c_str(), static_cast<char*>(nullptr));
+      else
+        ::execl(door_.c_str(), door_.c_str(), param.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    EXPECT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    int status = -1;
+    bool ended = false;
+    for (;;) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 50) > 0) {
+        char bytes[4096];
+        const ssize_t n = ::read(master, bytes, sizeof bytes);
+        if (n > 0) {
+          terminal_.Feed(bytes, static_cast<std::size_t>(n));
+          if (step && !ended) step(terminal_, master);
+          continue;
+        }
+        if (ended || n < 0) break;  // EIO: the program and its terminal are gone
+      }
+      if (!ended && ::waitpid(pid, &status, WNOHANG) == pid) ended = true;
+      else if (ended) break;
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the door did not end";
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ended = true;
+        break;
+      }
+    }
+    if (!ended) ::waitpid(pid, &status, 0);
+    ::close(master);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  void WriteCallers(const std::vector<std::string>& names) const {
+    std::string bytes;
+    for (const auto& name : names) {
+      std::string record(118, '\0');
+      record[37] = static_cast<char>(name.size());
+      record.replace(38, name.size(), name);
+      record[73] = 4;
+      record.replace(74, 4, "Oslo");
+      record[99] = 0x60;  // 2400
+      record[100] = 0x09;
+      bytes += record;
+    }
+    MakeFile("LASTCALL.BBS", bytes);
+  }
+
+  // Types a blank once the prompt animation shows text on row 23; the rows as they were then
+  // go to at_prompt_ (at its end the terminal may scroll to make room for the shell prompt).
+  std::function<void(const Terminal&, int)> KeyOnPrompt(const std::string& prompt, bool& typed) {
+    at_prompt_.clear();
+    return [this, &typed, prompt](const Terminal& screen, int fd) {
+      if (typed || screen.Row(23).find(prompt) == std::string::npos) return;
+      for (int row = 1; row <= kRows; ++row) at_prompt_.push_back(screen.Row(row));
+      typed = ::write(fd, " ", 1) == 1;
+    };
+  }
+  const std::string& RowAtPrompt(int row) const {
+    static const std::string none;
+    return row >= 1 && row <= static_cast<int>(at_prompt_.size()) ? at_prompt_[static_cast<std::size_t>(row - 1)] : none;
+  }
+
+  std::vector<std::string> at_prompt_;
+
+  std::string door_;
+  std::string ra_;
+  Terminal terminal_;
+};
+
+TEST_F(VeldranProgramTest, MissingFilesLeaveTheirMessageOnTheScreen) {
+  fs::remove(Path("VELDRAN.PMT"));
+  EXPECT_EQ(Run(""), 0);
+  EXPECT_TRUE(terminal_.Shows("veldran.pmt not found!"));
+}
+
+TEST_F(VeldranProgramTest, HelpAsksForTheFilesFirst) {
+  EXPECT_EQ(Run("/?"), 0);
+  EXPECT_TRUE(terminal_.Shows("use NOLOCAL as the first parameter."));
+  EXPECT_TRUE(terminal_.Shows("Like This: C:\\VELDRAN\\VELDRAN.EXE NOLOCAL *M"));
+
+  fs::remove(Path("VELDRAN.ANS"));
+  EXPECT_EQ(Run("/?"), 0);
+  EXPECT_TRUE(terminal_.Shows("veldran.ans not found!"));
+}
+
+TEST_F(VeldranProgramTest, NoLastCallersFileEndsWithErrorlevelTwo) {
+  EXPECT_EQ(Run(""), 2);
+  EXPECT_TRUE(terminal_.Shows("Veldran - Coded By Dorvel"));
+}
+
+TEST_F(VeldranProgramTest, AKeyEndsTheAnimationAndTheCreditsFollow) {
+  WriteCallers({"Older Caller", "Newest Caller"});
+  bool typed = false;
+  const int status = Run("", KeyOnPrompt("press a key", typed));
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(RowAtPrompt(11).find("Newest Caller"), std::string::npos) << RowAtPrompt(11);
+  EXPECT_NE(RowAtPrompt(12).find("Older Caller"), std::string::npos) << RowAtPrompt(12);
+  EXPECT_TRUE(terminal_.Shows("Ansi By Tamsk"));  // the credits stay after the end
+}
+
+// The board that mkboard writes from the demo description, with the door in its own
+// directory as the demo runs it.
+TEST_F(VeldranProgramTest, TheDemoBoard) {
+  const std::string board = Path("board");
+  const std::string command = std::string("'") + TUVO_BINARY_DIR + "/tools/mkboard' '" +
+                              TUVO_SOURCE_DIR + "/demo/board.txt' '" + board + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  door_ = board + "/doors/veldran/veldran";
+  ra_ = board;
+  fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", door_);
+  struct Row {
+    int row;
+    const char* shown;
+  };
+  struct Case {
+    const char* param;
+    std::vector<Row> rows;
+  };
+  const Case cases[] = {
+      {"", {{11, "Kestrel"}, {18, "Sysop Tamsk"}, {21, "katerina V"}}},
+      {"NOLOCAL", {{11, "Kestrel"}, {18, "Pixel Drifter"}, {21, "Captain Ferrous"}}},
+  };
+  for (const Case& c : cases) {
+    bool typed = false;
+    EXPECT_EQ(Run(c.param, KeyOnPrompt("press", typed)), 0) << c.param;
+    EXPECT_TRUE(typed);
+    for (const Row& r : c.rows)
+      EXPECT_NE(RowAtPrompt(r.row).find(r.shown), std::string::npos) << c.param << ": " << RowAtPrompt(r.row);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// The board description that mkboard reads: one statement a line (see demo/board.txt).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct LastCaller {
+  std::string name;      // CP437
+  std::string location;  // CP437
+  std::int32_t count = 0;
+  std::string time1;
+  std::string time2;
+  std::uint16_t speed = 0;
+};
+
+struct BoardDescription {
+  std::vector<LastCaller> callers;  // oldest first, as LASTCALL.BBS keeps them
+  std::string door_dir;             // relative to the board directory ("/" separated)
+  std::vector<std::string> door_files;  // relative to the description's directory
+};
+
+// Parses the description; on a fault returns false with "line N: what" in error.
+bool ParseBoardDescription(const std::string& text, BoardDescription& board, std::string& error);
