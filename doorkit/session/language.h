@@ -8,3 +8,7 @@
 
 // Text number n of the caller's language; empty for a number without a text. Never fails.
 Text DoorLangText(std::uint16_t n);
+
+// Chooses the caller's language and opens its .RAL file (kept open until CloseLanguage).
+void SelectLanguage();
+void CloseLanguage();
