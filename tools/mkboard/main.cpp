@@ -7,7 +7,6 @@
 
 #include "board_description.h"
 #include "lastcall_writer.h"
-#include "session_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -52,12 +51,6 @@ int main(int argc, char** argv) {
   fs::create_directories(board_dir, ec);
   if (ec || !WriteWhole(board_dir / "LASTCALL.BBS", LastCallBytes(board.callers))) {
     std::cerr << "mkboard: cannot write " << (board_dir / "LASTCALL.BBS") << "\n";
-    return 1;
-  }
-  // The sysop on line locally, as the board leaves it for a door.
-  if (!WriteWhole(board_dir / "CONFIG.RA", ConfigRaBytes()) ||
-      !WriteWhole(board_dir / "EXITINFO.BBS", ExitInfoBytes("Sysop", 0, 60))) {
-    std::cerr << "mkboard: cannot write the session files in " << board_dir << "\n";
     return 1;
   }
   const fs::path door_dir = board.door_dir.empty() ? board_dir : board_dir / board.door_dir;
