@@ -170,4 +170,27 @@ TEST_F(TextDeviceTest, CentringWorksForPlainCallersWithBlanks) {
   EXPECT_EQ(SentToCaller(), std::string(38, ' ') + "abcde");
 }
 
+// ---- AVATAR patterns -------------------------------------------------------------------
+
+TEST_F(TextDeviceTest, AnAvatarPatternIsRepeatedThroughTheCodes) {
+  SetEmulation(Emulation::kAvatar);
+  DoorWrite(Bytes({0x16, 0x19, 0x06, '`', 'f', '1', '4', ':', 'y', 0x02}));
+  EXPECT_EQ(SentToCaller(), "\x16\x01\x0Eyy");
+  EXPECT_EQ(ScreenRow(1), "yy");
+}
+
+TEST_F(TextDeviceTest, APatternInsideAPatternIsShownAsTextAndTheOutputEnds) {
+  SetEmulation(Emulation::kAvatar);
+  const std::string inner = Bytes({0x16, 0x19, 0x01, 'y', 0xFF});
+  DoorWrite(Bytes({0x16, 0x19, 0x05}) + inner + Bytes({0x02}));
+  EXPECT_EQ(SentToCaller(), inner + inner);
+  // A pattern left open at the end of one repetition completes in the next, as text.
+  ForgetSent();
+  const std::string open_tail = Bytes({'a', 0x16, 0x19, 0x02});
+  DoorWrite(Bytes({0x16, 0x19, 0x04}) + open_tail + Bytes({0xFF}));
+  std::string expected;
+  for (int i = 0; i < 254; ++i) expected += open_tail;
+  EXPECT_EQ(SentToCaller(), expected + "a");
+}
+
 }  // namespace
