@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "doorkit/door.h"
+#include "platform/dos.h"
 #include "tests/doorkit/text_device_fixture.h"
 
 namespace {
@@ -191,6 +196,23 @@ TEST_F(TextDeviceTest, APatternInsideAPatternIsShownAsTextAndTheOutputEnds) {
   std::string expected;
   for (int i = 0; i < 254; ++i) expected += open_tail;
   EXPECT_EQ(SentToCaller(), expected + "a");
+}
+
+// ---- Display files ---------------------------------------------------------------------
+
+TEST_F(TextDeviceTest, ADisplayFilesBytesGoThroughTheCodes) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("tuvo_display_" + std::to_string(::getpid()) + ".ans");
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "`C:abcde\r\n" << std::string(200, '-') << "`f14:Y";
+  }
+  EXPECT_EQ(DoorDisplayFile(DosPathOf(file.string()), "", false), 0);
+  std::filesystem::remove(file);
+  EXPECT_EQ(SentToCaller(), "\x1B[38Cabcde\r\n" + std::string(200, '-') + "\x1B[1;33mY");
+  ForgetSent();
+  EXPECT_EQ(DoorDisplayFile(DosPathOf(file.string()), "", false), 1);
+  EXPECT_EQ(SentToCaller(), "");
 }
 
 }  // namespace
