@@ -10,7 +10,7 @@
 #include "doorkit/session/language.h"
 #include "doorkit/session/log.h"
 #include "doorkit/session/session.h"
-#include "doorkit/terminal/door_device.h"
+#include "doorkit/terminal/abort_keys.h"
 #include "doorkit/terminal/door_input.h"
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/helpers.h"
@@ -71,7 +71,7 @@ void RegisterDoorEnd() { AddExitProc(DoorEnd); }
 void ResetDoorStartEnd() {
   DoorEnding = false;
   DoorDeviceInstalled = false;
-  AbortKeys = Text();
+  ResetAbortKeys();
   ResetKeyQueues();
   ResetTimeWatch();
   ResetDoorInput();

@@ -1,16 +1,22 @@
-// The door text device behind the standard input and output once the session runs: every
-// write reaches both screens, every line read comes from either keyboard.
+// The door's text device: once door start-up installs it behind the standard input and
+// output, every write goes along the output path to the caller's terminal and the sysop's
+// screen, and every line read comes from either keyboard. The standard files as the screen
+// library had set them up are kept as the session's SavedInput and SavedOutput (the local
+// screen alone).
 #pragma once
 
-#include <string>
+#include "platform/runtime.h"
 
-#include "platform/bounded_text.h"
+inline constexpr int kDeviceHandle = 0xFFFF;
 
-// Keys with which the caller may stop the current output; empty: no abort checking. A
-// first byte 00h: an abort was recorded and further output is suppressed.
-extern Text AbortKeys;
-
-// Saves the standard files in SavedInput and SavedOutput and puts the device behind them.
+// Keeps the standard files aside, gives both the door's device and opens them (input for
+// reading, output for writing).
 void InstallDoorDevice();
-// One line from the standard input (either keyboard, echoed to both screens).
-std::string DoorReadLn();
+// Sets a record up for the door's device, closed.
+void AssignDoor(TextRec& f);
+
+// The device functions. Both report success always: the device raises no I/O error.
+int DoorOpen(TextRec& f);
+// Input: one typed line into the buffer. Output: the pending bytes along the output path.
+// Either way the session's watch runs once afterwards (DoorKeyPressed).
+int DoorInOut(TextRec& f);

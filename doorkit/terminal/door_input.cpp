@@ -6,7 +6,7 @@
 #include "doorkit/session/door_end.h"
 #include "doorkit/session/log.h"
 #include "doorkit/session/session.h"
-#include "doorkit/terminal/door_device.h"
+#include "doorkit/terminal/abort_keys.h"
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/key_queues.h"
 #include "platform/clock.h"
@@ -146,7 +146,8 @@ void CheckInactivity() {
 }  // namespace
 
 bool DoorKeyPressed() {
-  if (!Session().DoorActive) return LocalKeyPressed();
+  // Before the session: the local keyboard, after any key put back into the queues.
+  if (!Session().DoorActive) return KeysQueued() || LocalKeyPressed();
   DoorTimeWatch();
   TakeLocalKey();
   TakeRemoteByte();
@@ -160,19 +161,14 @@ bool DoorKeyPressed() {
 }
 
 std::uint8_t DoorReadKey() {
-  if (!Session().DoorActive) return LocalReadKey();
-  while (!DoorKeyPressed()) TimeSlice();
-  std::uint8_t key;
-  if ((RemotePairPending && !RemoteKeys.empty()) || LocalKeys.empty()) {
-    key = RemoteKeys[0];
-    RemoteKeys = RemoteKeys.Sub(1);
-    RemotePairPending = key == 0 && !RemoteKeys.empty();
-    LastKeyLocal = false;
-  } else {
-    key = LocalKeys[0];
-    LocalKeys = LocalKeys.Sub(1);
+  std::uint8_t key = 0;
+  if (!Session().DoorActive) {
+    if (TakeQueuedKey(key)) return key;
     LastKeyLocal = true;
+    return LocalReadKey();
   }
+  while (!DoorKeyPressed()) TimeSlice();
+  TakeQueuedKey(key);  // local first, but a caller's scan code follows its 00h
   return key;
 }
 

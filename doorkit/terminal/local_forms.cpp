@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "doorkit/terminal/key_queues.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
