@@ -2,7 +2,7 @@
 
 #include "doorkit/console/status_line.h"
 #include "doorkit/session/door_end.h"
-#include "doorkit/session/log.h"
+#include "doorkit/session/log_file.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
 #include "platform/clock.h"

@@ -4,11 +4,11 @@
 
 #include "doorkit/console/status_line.h"
 #include "doorkit/console/time_watch.h"
-#include "doorkit/session/activity.h"
+#include "doorkit/session/node_activity.h"
 #include "doorkit/session/door_start_state.h"
 #include "doorkit/session/exitinfo_file.h"
 #include "doorkit/session/language.h"
-#include "doorkit/session/log.h"
+#include "doorkit/session/log_file.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/abort_keys.h"
 #include "doorkit/terminal/door_input.h"

@@ -4,6 +4,7 @@
 #include "doorkit/console/hot_keys.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/door.h"
+#include "doorkit/session/bbs_config.h"
 #include "doorkit/session/bbs_detect.h"
 #include "doorkit/session/door_end.h"
 #include "doorkit/session/door_start_state.h"
@@ -22,14 +23,6 @@
 
 bool DoorDeviceInstalled = false;
 
-namespace {
-
-constexpr std::size_t kLogFileNameAt = 1410;  // CONFIG.RA: LogFileName, String of 60
-constexpr std::size_t kStatusBgAt = 1525;
-constexpr std::size_t kWantsChatFgAt = 1528;
-
-}  // namespace
-
 void DoorStart() {
   DoorSession& s = Session();
   ConsoleSetBreakChecking(false);
@@ -44,9 +37,7 @@ void DoorStart() {
   s.ExitInfoRecord.Clear();
   s.BbsConfigRecord.Clear();
   DetectBbs();
-  s.BbsConfigRecord.SetStr(kLogFileNameAt, 60, (s.ProgramDir + "TUVO.LOG").view());
-  s.BbsConfigRecord.SetU8(kStatusBgAt, 7);
-  s.BbsConfigRecord.SetU8(kWantsChatFgAt, 7);
+  SetConfigDefaults(s.ProgramDir);
 
   VideoSetup();
   if (s.BbsIsRa) LoadBbsConfig();

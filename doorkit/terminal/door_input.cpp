@@ -4,7 +4,7 @@
 #include "doorkit/console/time_watch.h"
 #include "doorkit/door.h"
 #include "doorkit/session/door_end.h"
-#include "doorkit/session/log.h"
+#include "doorkit/session/log_file.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/abort_keys.h"
 #include "doorkit/terminal/fossil.h"

@@ -128,8 +128,9 @@ TEST_F(VeldranFlowTest, TheCreditsTakeOneTickAStep) {
   PushLocalKeys("q");
   const std::uint32_t before = BiosTicks();
   EXPECT_EQ(RunDoor(), 0);
-  // One animation frame, then 24 + 19 steps of the two texts.
-  EXPECT_EQ(BiosTicks() - before, 1u + 24 + 19);
+  // The board has no LANGUAGE.RA: start-up pauses twice for a second (36 ticks) before it
+  // falls back to the built-in texts. Then one animation frame and 24 + 19 steps of the texts.
+  EXPECT_EQ(BiosTicks() - before, 36u + 1 + 24 + 19);
 }
 
 TEST_F(VeldranFlowTest, NoLocalFromTheCommandLine) {
