@@ -1,10 +1,6 @@
-// The sysop's two-line status area at the bottom of the local screen.
+// The sysop's two-line status area at the bottom of the local screen. The page shown is the
+// session record's StatusPage (1 to 10; 10 is none).
 #pragma once
-
-#include <cstdint>
-
-// The page shown (1 to 10; 10 is none).
-extern std::uint8_t StatusPage;
 
 // n = 1..10: switch to that page; n = 11..20: draw page n - 10 again in full.
 void DoorStatusPage(int n);

@@ -2,11 +2,10 @@
 // that the watch and the hot keys can ask for redraws already.
 #include "doorkit/console/status_line.h"
 
-std::uint8_t StatusPage = 1;
+#include "doorkit/session/session.h"
 
 void DoorStatusPage(int n) {
-  if (n >= 1 && n <= 10) StatusPage = static_cast<std::uint8_t>(n);
-  if (n >= 11 && n <= 20) StatusPage = static_cast<std::uint8_t>(n - 10);
+  if (n >= 1 && n <= 20) Session().ExitInfoRecord.SetStatusPage(static_cast<std::uint8_t>(n > 10 ? n - 10 : n));
 }
 
 void RefreshStatusFields() {}

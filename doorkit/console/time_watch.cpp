@@ -44,7 +44,7 @@ void DoorTimeWatch() {
     record.SetTimeLeft(static_cast<std::uint16_t>(record.TimeLeft() - 1));
     record.SetMinutesUsed(static_cast<std::int16_t>(record.MinutesUsed() + 1));
     if (s.TimeLeftHook != nullptr) s.TimeLeftHook(record.TimeLeft());
-    DoorStatusPage(StatusPage + 10);
+    DoorStatusPage(record.StatusPage() + 10);
     if (record.TimeLeft() == 0 || record.TimeLeft() > 60000) Halt(0);
   }
   RefreshStatusFields();

@@ -75,5 +75,4 @@ void ResetDoorStartEnd() {
   ResetKeyQueues();
   ResetTimeWatch();
   ResetDoorInput();
-  StatusPage = 1;
 }
