@@ -4,18 +4,13 @@
 
 #include <array>
 
+#include "doorkit/terminal/key_queues.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 
-namespace {
-constexpr unsigned kMsPerTick = 55;
-bool g_started = false;
-}  // namespace
-
-void DoorStart() { g_started = true; }
 // The file's bytes unchanged through the standard output, 128 at a time.
 int DoorDisplayFile(std::string_view name, std::string_view, bool) {
   FileRec file;
@@ -37,11 +32,3 @@ int DoorDisplayFile(std::string_view name, std::string_view, bool) {
 
 void DoorWrite(std::string_view text) { TextWrite(StdOutput, text); }
 void DoorWriteLn(std::string_view text) { TextWriteLn(StdOutput, text); }
-bool DoorKeyPressed() { return LocalKeyPressed(); }
-std::uint8_t DoorReadKey() { return LocalReadKey(); }
-
-// Whole ticks: (ms + 27) div 55 of them, so 30 ms is one tick and 20 ms none.
-void DoorDelay(unsigned delay_ms) {
-  const unsigned ticks = (delay_ms + 27) / kMsPerTick;
-  if (ticks > 0) Delay(ticks * kMsPerTick);
-}

@@ -38,6 +38,12 @@ TEST_F(MkboardTest, WritesTheDemoBoard) {
   EXPECT_EQ(newest.substr(105, 13), "\x05" "02:52\x05" "03:15" + std::string(1, '\0'));
   EXPECT_EQ(callers.substr(0 * 118 + 99, 2), std::string(2, '\0'));  // the sysop's local logon
   EXPECT_EQ(newest.substr(0, 37), std::string(37, '\0'));
+  const std::string record = FileBytes("board/EXITINFO.BBS");
+  ASSERT_EQ(record.size(), 2363u);
+  EXPECT_EQ(record.substr(241, 12), "\x0BSysop Tamsk");  // UserName
+  EXPECT_EQ(record.substr(691, 2), std::string("\xFF\x00", 2));  // Security 255
+  EXPECT_EQ(record.substr(1293, 2), std::string("\x3C\x00", 2));  // TimeLeft 60
+  EXPECT_EQ(record[675], '\x08');                                 // UserAttr: ANSI
   EXPECT_TRUE(fs::is_regular_file(Path("board/doors/veldran/VELDRAN.ANS")));
   EXPECT_TRUE(fs::is_regular_file(Path("board/doors/veldran/VELDRAN.PMT")));
 }
@@ -54,7 +60,12 @@ TEST_F(MkboardTest, RefusesFaultyDescriptions) {
       {"caller A | B | 1 | 10:00:00 | 11:00 | 2400", "line 2: time1 longer than 5"},
       {"caller 0123456789012345678901234567890123456 | B | 1 | a | b | 1", "line 2: name longer than 35"},
       {"door-dir ../outside", "line 2: door-dir needs a relative directory"},
-      {"exitinfo", "line 2: unknown statement: exitinfo"},
+      {"exitinfo UserName", "line 2: exitinfo needs <field> = <value>"},
+      {"exitinfo Shoe = 1", "no EXITINFO.BBS field Shoe"},
+      {"exitinfo BaudRate = 70000", "BaudRate cannot be 70000"},
+      {"exitinfo WantsChat = maybe", "WantsChat cannot be maybe"},
+      {"exitinfo DataPhone = 0123456789012345", "DataPhone longer than 15"},
+      {"sysop-pager on", "line 2: unknown statement: sysop-pager"},
   };
   for (const Case& c : cases) {
     MakeFile("bad.txt", std::string("# a comment\n") + c.line + "\n");
