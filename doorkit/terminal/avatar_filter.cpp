@@ -19,6 +19,10 @@ constexpr std::size_t kCommandCapacity = 255;
 constexpr std::size_t kMaxPattern = kCommandCapacity - 4;
 
 BoundedText<kCommandCapacity> g_command;
+// A pattern is being repeated. A pattern inside it is not repeated again but shown as text:
+// nested repeats would multiply the output without bound, and one left open at the end of
+// a pattern would complete in its next repetition and open again there, without end.
+bool g_repeating_pattern = false;
 
 std::uint8_t At(std::size_t i) { return g_command[i]; }
 
@@ -76,6 +80,10 @@ void Perform() {
       g_command.clear();
       const std::string pattern = command.substr(3, static_cast<std::uint8_t>(command[2]));
       // Every repetition goes through the whole output path, so both screens show it.
+      struct Repeating {
+        Repeating() { g_repeating_pattern = true; }
+        ~Repeating() { g_repeating_pattern = false; }
+      } repeating;
       for (int i = static_cast<std::uint8_t>(command.back()); i > 0; --i)
         TextWrite(StdOutput, pattern);
       return;
@@ -118,8 +126,11 @@ std::string FilterAvatar(std::uint8_t b) {
     return std::string(1, static_cast<char>(b));
   g_command.push_back(b);
   const std::size_t length = CommandLength();
-  if (length == kNotACommand) {
-    // Not an AVATAR command after all: its bytes are ordinary text.
+  const bool nested_pattern = g_repeating_pattern && length != 0 && g_command.size() == length &&
+                              At(0) == avatar::kCommand && At(1) == avatar::kRepeatPattern;
+  if (length == kNotACommand || nested_pattern) {
+    // Not an AVATAR command after all (or a pattern inside a pattern): its bytes are
+    // ordinary text.
     std::string text(g_command.view());
     g_command.clear();
     return text;
@@ -128,4 +139,7 @@ std::string FilterAvatar(std::uint8_t b) {
   return {};
 }
 
-void ResetAvatarFilter() { g_command.clear(); }
+void ResetAvatarFilter() {
+  g_command.clear();
+  g_repeating_pattern = false;
+}

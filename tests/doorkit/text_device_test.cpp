@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "doorkit/door.h"
+#include "platform/dos.h"
 #include "tests/doorkit/text_device_fixture.h"
 
 namespace {
@@ -168,6 +173,46 @@ TEST_F(TextDeviceTest, CentringWorksForPlainCallersWithBlanks) {
   SetEmulation(Emulation::kPlain);
   DoorWrite("`C:abcde");
   EXPECT_EQ(SentToCaller(), std::string(38, ' ') + "abcde");
+}
+
+// ---- AVATAR patterns -------------------------------------------------------------------
+
+TEST_F(TextDeviceTest, AnAvatarPatternIsRepeatedThroughTheCodes) {
+  SetEmulation(Emulation::kAvatar);
+  DoorWrite(Bytes({0x16, 0x19, 0x06, '`', 'f', '1', '4', ':', 'y', 0x02}));
+  EXPECT_EQ(SentToCaller(), "\x16\x01\x0Eyy");
+  EXPECT_EQ(ScreenRow(1), "yy");
+}
+
+TEST_F(TextDeviceTest, APatternInsideAPatternIsShownAsTextAndTheOutputEnds) {
+  SetEmulation(Emulation::kAvatar);
+  const std::string inner = Bytes({0x16, 0x19, 0x01, 'y', 0xFF});
+  DoorWrite(Bytes({0x16, 0x19, 0x05}) + inner + Bytes({0x02}));
+  EXPECT_EQ(SentToCaller(), inner + inner);
+  // A pattern left open at the end of one repetition completes in the next, as text.
+  ForgetSent();
+  const std::string open_tail = Bytes({'a', 0x16, 0x19, 0x02});
+  DoorWrite(Bytes({0x16, 0x19, 0x04}) + open_tail + Bytes({0xFF}));
+  std::string expected;
+  for (int i = 0; i < 254; ++i) expected += open_tail;
+  EXPECT_EQ(SentToCaller(), expected + "a");
+}
+
+// ---- Display files ---------------------------------------------------------------------
+
+TEST_F(TextDeviceTest, ADisplayFilesBytesGoThroughTheCodes) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("tuvo_display_" + std::to_string(::getpid()) + ".ans");
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "`C:abcde\r\n" << std::string(200, '-') << "`f14:Y";
+  }
+  EXPECT_EQ(DoorDisplayFile(DosPathOf(file.string()), "", false), 0);
+  std::filesystem::remove(file);
+  EXPECT_EQ(SentToCaller(), "\x1B[38Cabcde\r\n" + std::string(200, '-') + "\x1B[1;33mY");
+  ForgetSent();
+  EXPECT_EQ(DoorDisplayFile(DosPathOf(file.string()), "", false), 1);
+  EXPECT_EQ(SentToCaller(), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/door_session_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -66,6 +67,8 @@ class VeldranProgramTest : public TempDirTest {
     fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", door_);
     MakeFile("VELDRAN.ANS", "Demo picture\r\n");
     MakeFile("VELDRAN.PMT", "-> press a key <-\r\n<- press a key ->\r\n");
+    MakeFile("CONFIG.RA", door_files::ConfigRa());
+    MakeFile("EXITINFO.BBS", door_files::ExitInfo());
   }
 
   // Runs the door with one parameter (none when empty) until it ends; step is called with
