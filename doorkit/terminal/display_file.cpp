@@ -8,6 +8,7 @@
 #include "doorkit/session/language.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/abort_keys.h"
+#include "doorkit/terminal/door_input.h"
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/helpers.h"
 #include "platform/clock.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr std::size_t kLanguageTextDirAt = 144;
-constexpr std::size_t kTextFilesDirAt = 812;
 constexpr std::size_t kReadBufferSize = 128;
 constexpr int kLastColumn = 80;
 
@@ -39,10 +38,6 @@ bool OpenForDisplay(FileRec& file, const Text& name) {
   const int error = FileReset(file, 1);
   FileMode = kOpenReadWrite;
   return error == 0;
-}
-
-void DropWaitingKeys() {
-  while (DoorKeyPressed()) DoorReadKey();
 }
 
 // The more prompt's language text, split into its answers and what is shown.
@@ -120,9 +115,6 @@ void WaitForOutputSent(bool abort_keys_given) {
 
 }  // namespace
 
-Text LanguageTextDir() { return Session().LanguageRecord.Str(kLanguageTextDirAt, Text::kCapacity); }
-Text BoardTextFilesDir() { return Session().BbsConfigRecord.Str(kTextFilesDirAt, Text::kCapacity); }
-
 std::vector<Text> DisplayFileTries(std::string_view name) {
   if (NamesItsOwnPath(name)) return {Text(name)};
   const bool avatar = Session().AvatarOn;
@@ -136,12 +128,12 @@ std::vector<Text> DisplayFileTries(std::string_view name) {
   };
   // In the language's directory each try after a failed one falls back a step: an AVATAR
   // caller gets the ANSI screen there before the plain one.
-  const Text language_dir = WithBackslash(LanguageTextDir());
+  const Text language_dir = WithBackslash(Session().LanguageRecord.DisplayDir());
   if (avatar) add(language_dir, ".AVT");
   if (ansi || avatar) add(language_dir, ".ANS");
   add(language_dir, ".ASC");
   const Text later_dirs[] = {WithBackslash(Session().ProgramDir), Text(),
-                             WithBackslash(BoardTextFilesDir())};
+                             WithBackslash(Session().BbsConfigRecord.TextFilesDir())};
   for (const Text& dir : later_dirs) {
     if (avatar) add(dir, ".AVT");
     if (ansi) add(dir, ".ANS");
@@ -212,6 +204,6 @@ int DoorDisplayFile(std::string_view name, std::string_view abort_keys, bool pag
   // The abort key stays the result; a key typed after it goes with the rest.
   if (result == kDisplayShown && AbortPending()) result = WaitAbortKey();
   SetAbortKeys("");
-  DropWaitingKeys();
+  FlushKeys();
   return result;
 }

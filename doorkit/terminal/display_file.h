@@ -24,7 +24,3 @@ inline constexpr std::uint16_t kMorePromptText = 68;
 // directories. A name holding "\", "/" or "." is its only try.
 std::vector<Text> DisplayFileTries(std::string_view name);
 
-// The directories of the search: the language's display files (LANGUAGE.RA, offset 144) and
-// the board's (CONFIG.RA's TextFilesDir, offset 812), as stored.
-Text LanguageTextDir();
-Text BoardTextFilesDir();

@@ -26,8 +26,21 @@
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "platform/wait.h"
 
 namespace veldran_test {
+
+// A key typed once the door's title stands on row 6, that is after the picture: a key that
+// waits when the picture has been shown is taken by the display as its result.
+inline std::string& KeyAfterTitle() {
+  static std::string key;
+  return key;
+}
+inline void TypeKeyOnceTitleShows() {
+  if (KeyAfterTitle().empty() || RowText(6).find("Veldran - Coded By Dorvel") == std::string_view::npos) return;
+  PushLocalKeys(KeyAfterTitle());
+  KeyAfterTitle().clear();
+}
 
 // One LASTCALL.BBS record: the fields the door reads at their offsets, the rest zero.
 struct RecordSpec {
@@ -78,6 +91,8 @@ class VeldranBoard : public TempDirTest {
     FreshBoard();
   }
   void TearDown() override {
+    SetPresentHook(nullptr);
+    KeyAfterTitle().clear();
     ::unsetenv("RA");
     ResetDoorStartEnd();
     ResetDoorSession();
@@ -118,6 +133,12 @@ class VeldranBoard : public TempDirTest {
     std::vector<RecordSpec> records;
     for (int n = 0; n < count; ++n) records.push_back({.name = NumberedName(n), .location = "Town"});
     WriteLastCallers(records);
+  }
+
+  // The key comes at the first wait after the title is drawn: in the animation's pause.
+  static void TypeAfterTitle(const std::string& key) {
+    KeyAfterTitle() = key;
+    SetPresentHook(TypeKeyOnceTitleShows);
   }
 
   // The whole program with these parameters after parameter 0; its errorlevel.

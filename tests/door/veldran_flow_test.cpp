@@ -62,7 +62,7 @@ TEST_F(VeldranFlowTest, NamesAreFoundInAnyCase) {
   WriteFile("veldran.pmt", "");
   WriteFile("Veldran.Ans", "picture");
   WriteNumberedCallers(1);
-  PushLocalKeys("x");
+  TypeAfterTitle("x");
   EXPECT_EQ(RunDoor(), 0);
   EXPECT_EQ(TextAt(1, 1, 7), "picture");
 }
@@ -97,13 +97,14 @@ TEST_F(VeldranFlowTest, NormalRunEndsWithTheCreditsAndErrorlevelZero) {
   WriteFile("VELDRAN.PMT", "Hit a key!\r\n");
   WriteLastCallers({{.name = "Ann", .location = "Oslo", .count = 7, .speed = 0},
                     {.name = "Bob", .location = "Bergen", .count = 8, .speed = 14400}});
-  PushLocalKeys("q");
+  TypeAfterTitle("q");
   EXPECT_EQ(RunDoor(), 0);
   EXPECT_EQ(TextAt(3, 11, 3), "Bob");
   EXPECT_EQ(TextAt(73, 11, 5), "14400");
   EXPECT_EQ(TextAt(3, 12, 3), "Ann");
   EXPECT_EQ(TextAt(73, 12, 5), "Local");
-  EXPECT_EQ(TextAt(1, 23, 2), "H ");  // the key waited: one character of the prompt
+  // The key came in the first frame's pause: the next frame ended after its first character.
+  EXPECT_EQ(TextAt(1, 23, 11), "Hit a key! ");
 
   // The credits leave both texts dark grey but for their last two characters.
   const std::string title = "Veldran - Coded By Dorvel";
@@ -125,12 +126,13 @@ TEST_F(VeldranFlowTest, NormalRunEndsWithTheCreditsAndErrorlevelZero) {
 TEST_F(VeldranFlowTest, TheCreditsTakeOneTickAStep) {
   WriteNumberedCallers(0);
   WriteFile("VELDRAN.PMT", "");
-  PushLocalKeys("q");
+  TypeAfterTitle("q");
   const std::uint32_t before = BiosTicks();
   EXPECT_EQ(RunDoor(), 0);
   // The board has no LANGUAGE.RA: start-up pauses twice for a second (36 ticks) before it
-  // falls back to the built-in texts. Then one animation frame and 24 + 19 steps of the texts.
-  EXPECT_EQ(BiosTicks() - before, 36u + 1 + 24 + 19);
+  // falls back to the built-in texts. Then two animation frames (the key comes in the first
+  // one's pause, the second sees it) and 24 + 19 steps of the texts.
+  EXPECT_EQ(BiosTicks() - before, 36u + 2 + 24 + 19);
 }
 
 TEST_F(VeldranFlowTest, NoLocalFromTheCommandLine) {
@@ -147,7 +149,7 @@ TEST_F(VeldranFlowTest, NoLocalFromTheCommandLine) {
     FreshBoard();
     WriteLastCallers({{.name = "Ann", .location = "Oslo", .speed = 2400},
                       {.name = "Sysop", .location = "Here", .speed = 0}});
-    PushLocalKeys("q");
+    TypeAfterTitle("q");
     EXPECT_EQ(RunDoor({c.param}), 0) << c.param;
     EXPECT_EQ(TextAt(3, 11, 5), c.row11) << c.param;
     EXPECT_EQ(TextAt(3, 12, 5), c.row12) << c.param;

@@ -28,9 +28,9 @@ class DisplayFileTest : public DeviceTest {
     dir_ = tmpl;
     fs::current_path(dir_);
     for (const char* sub : {"LANG", "PROG", "TEXT"}) fs::create_directory(dir_ / sub);
-    Session().LanguageRecord.SetStr(144, 255, "LANG");
+    Session().LanguageRecord.SetDisplayDir("LANG");
     Session().ProgramDir = "PROG\\";
-    Session().BbsConfigRecord.SetStr(812, 255, " TEXT\\ ");
+    Session().BbsConfigRecord.SetTextFilesDir(" TEXT\\ ");
     Session().ExitInfoRecord.SetScreenLength(24);
   }
   void TearDown() override {
@@ -113,7 +113,7 @@ TEST_F(DisplayFileTest, TheSearchTriesEachDirectoryByTheCallersEmulation) {
 }
 
 TEST_F(DisplayFileTest, AnEmptyDirectoryMeansTheCurrentOne) {
-  Session().LanguageRecord.SetStr(144, 255, "");
+  Session().LanguageRecord.SetDisplayDir("");
   MakeFile("Bulletin.ANS", "here");
   MakeFile("PROG/Bulletin.ANS", "program directory");
   EXPECT_EQ(DoorDisplayFile("Bulletin", "", false), kDisplayShown);
