@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libtelnet-dev libvterm-dev libadplug-dev libsdl2-dev
+  libtelnet-dev libvterm-dev libadplug-dev libsdl2-dev zlib1g-dev
   tmux telnet adplay python3
 )
 
