@@ -22,7 +22,8 @@ namespace {
 
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
-constexpr auto kQuietBeforePicture = std::chrono::milliseconds(700);
+// The animation has played a while: the picture and the list are all there.
+constexpr auto kAnimationBeforePicture = std::chrono::milliseconds(1500);
 constexpr auto kGiveUp = std::chrono::seconds(20);
 
 // The caller's terminal: a CP437 terminal, so bytes from 80h on are its glyphs.
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
 
   using Clock = std::chrono::steady_clock;
   const auto give_up = Clock::now() + kGiveUp;
-  auto last_output = Clock::now();
+  Clock::time_point animation_seen{};
   bool pictured = false;
   for (;;) {
     pollfd p{line[1], POLLIN, 0};
@@ -109,12 +110,10 @@ int main(int argc, char** argv) {
       const ssize_t n = ::read(line[1], bytes, sizeof bytes);
       if (n <= 0) break;  // the door hung up
       Feed(vt, bytes, static_cast<std::size_t>(n));
-      last_output = Clock::now();
     }
-    // The picture, the list and the first frames are there once row 23 plays and the rest
-    // of the screen has been quiet a moment (only the animation row keeps changing).
-    if (!pictured && RowHasText(screen, 22) && Clock::now() - last_output < kQuietBeforePicture &&
-        Clock::now() > give_up - kGiveUp + std::chrono::seconds(3)) {
+    if (animation_seen == Clock::time_point{} && RowHasText(screen, 22)) animation_seen = Clock::now();
+    if (!pictured && animation_seen != Clock::time_point{} &&
+        Clock::now() - animation_seen > kAnimationBeforePicture) {
       if (!WritePng(argv[3], kColumns * kGlyphWidth, kRows * kGlyphHeight, Draw(screen))) {
         std::fprintf(stderr, "callershot: cannot write %s\n", argv[3]);
         return 1;
