@@ -2,7 +2,9 @@
 // sysop's screen a pseudo-terminal and the caller (when there is one) on a socket, both
 // screens drawn by libvterm. The caller's terminal is a CP437 one: bytes from 80h on are its
 // glyphs.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -444,6 +446,77 @@ TEST_F(AcceptanceTest, AHangUpEndsTheSessionThroughTheNormalPath) {
   EXPECT_FALSE(fs::exists(Board("UserDoes.1")));
   EXPECT_NE(Read(Board("EXITINFO.BBS")), record);
   EXPECT_TRUE(HasLineEndingWith(LogTexts("RA.LOG"), "Carrier lost.")) << Read(Board("RA.LOG"));
+}
+
+// The README's way of trying the door: it waits for one telnet caller on a port.
+TEST_F(AcceptanceTest, ATelnetCallerOnTheListeningPort) {
+  RaBoard(38400, 0x08);
+  // A free port: the system picks one, which is given back at once for the door to take.
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(probe);
+  const std::string channel = "listen:127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(board_.c_str()) != 0) ::_exit(126);
+    ::setenv("RA", board_.c_str(), 1);
+    ::setenv("TUVO_FOSSIL", channel.c_str(), 1);
+    ::setenv("TUVO_CONSOLE", "none", 1);
+    ::execl(door_.c_str(), door_.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int line = -1;
+  for (int tries = 0; tries < 200 && line < 0; ++tries) {
+    line = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (::connect(line, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(line);
+      line = -1;
+      ::usleep(25'000);
+    }
+  }
+  ASSERT_GE(line, 0);
+  Screen caller(true);
+  std::string received;
+  bool typed = false;
+  const auto deadline = Clock::now() + kTimeout;
+  while (Clock::now() < deadline) {
+    pollfd p{line, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    char bytes[4096];
+    const ssize_t n = ::read(line, bytes, sizeof bytes);
+    if (n <= 0) break;  // the door hung up at its end
+    // The door's option requests (IAC and two bytes) are left unanswered; a doubled FFh
+    // is one data byte.
+    std::string data;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (bytes[i] == '\xFF' && i + 1 < n && bytes[i + 1] == '\xFF') {
+        data += '\xFF';
+        ++i;
+      } else if (bytes[i] == '\xFF') {
+        i += 2;
+      } else {
+        data += bytes[i];
+      }
+    }
+    received += data;
+    caller.Feed(data.data(), data.size());
+    if (!typed && caller.Row(23).find("press") != std::string::npos) {
+      EXPECT_NE(caller.Row(11).find("Kestrel"), std::string::npos) << caller.Row(11);
+      typed = ::write(line, " ", 1) == 1;
+    }
+  }
+  ::close(line);
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(typed);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(caller.Shows(kCredit));
 }
 
 }  // namespace
