@@ -28,6 +28,12 @@
 #include "platform/screen.h"
 #include "platform/serial_loopback.h"
 
+namespace {
+std::string g_name;
+// Inside a program flow, so that an end the session's watch chooses ends only this input.
+void ShowFile() { DoorDisplayFile(g_name, "", true); }
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const struct Scratch {
     std::string path = (std::filesystem::temp_directory_path() /
@@ -60,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Session().AnsiOn = (data[0] & 0x80) != 0;
   Session().AvatarOn = (data[0] & 0x40) != 0;
   Session().ExitInfoRecord.SetScreenLength(data[0] & 0x3F);
+  Session().ExitInfoRecord.SetTimeLeft(600);
   SetFossilPort(0);
   AssignCrt(StdInput);
   TextReset(StdInput);
@@ -68,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InstallDoorDevice();
   PushLocalKeys(std::string(reinterpret_cast<const char*>(data + 2), key_count));
   PushLocalKeys(std::string(64, '='));
-  DoorDisplayFile(DosPathOf(scratch.path), "", true);
+  g_name = DosPathOf(scratch.path);
+  RunProgramFlow(ShowFile);
   ResetRunTime();
   ResetFossil();
   return 0;
