@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "doorkit/door.h"
+#include "doorkit/session/language.h"
+#include "tests/doorkit/board_fixture.h"
 #include "tests/doorkit/text_device_fixture.h"
 
 namespace {
@@ -34,6 +36,7 @@ class DisplayFileTest : public DeviceTest {
     Session().ExitInfoRecord.SetScreenLength(24);
   }
   void TearDown() override {
+    CloseLanguage();
     fs::current_path(old_cwd_);
     fs::remove_all(dir_);
     DeviceTest::TearDown();
@@ -189,6 +192,36 @@ TEST_F(DisplayFileTest, PagingPromptsAfterEveryPageOfLineEnds) {
     EXPECT_EQ(DoorDisplayFile("Paged", "", true), c.result);
     EXPECT_EQ(SentToCaller(), c.sent);
     EXPECT_TRUE(AbortKeys.empty());
+    EXPECT_TRUE(RemoteKeys.empty());
+  }
+}
+
+// The prompt, its answers and the length of its erasing come from the caller's language.
+TEST_F(DisplayFileTest, TheMorePromptIsTheLanguagesText) {
+  const std::string text = "JN* Fortsette? [Ja/nei/*]";
+  MakeFile("LANGUAGE.RA", board_test::LanguageRecord("Norsk", "NORSK.RAL", "LANG"));
+  MakeFile("NORSK.RAL", board_test::RalWith(68, 68, text));
+  SelectLanguage();
+  ASSERT_EQ(DoorLangText(kMorePromptText), text);
+  std::string erase;
+  for (std::size_t i = 4; i < text.size(); ++i) erase += "\b \b";
+  const std::string more = text.substr(4) + erase;
+  const struct {
+    const char* keys;
+    std::string sent;
+    int result;
+  } cases[] = {
+      {"yj", Lines(1, 23) + more + Lines(24, 30), 0},  // the English answer is no answer
+      {"n", Lines(1, 23) + more, kDisplayStopped},
+      {"*", Lines(1, 23) + more + Lines(24, 30), 0},
+  };
+  MakeFile("Paged.ASC", Lines(1, 30));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ForgetSent();
+    RemoteKeys = c.keys;
+    EXPECT_EQ(DoorDisplayFile("Paged", "", true), c.result);
+    EXPECT_EQ(SentToCaller(), c.sent);
     EXPECT_TRUE(RemoteKeys.empty());
   }
 }
