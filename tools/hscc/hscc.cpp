@@ -4,7 +4,7 @@
 //                                          std::span<const std::uint8_t> FUNCTION()
 //   hscc INPUT.score OUTPUT.hsc            the module's bytes, to listen to (adplay)
 //
-// The score, line by line ("#" starts a comment):
+// The score, line by line ("#" at the start or after a blank begins a comment):
 //
 //   instrument N NAME mod CH LV AD SR WV car CH LV AD SR WV fb F fm|add [fine X]
 //       N 0-127; per operator five hex bytes, the OPL2 registers 20h (AM, vibrato, sustain,
@@ -160,7 +160,13 @@ int main(int argc, char** argv) {
   std::string text;
   for (int line = 1; std::getline(in, text); ++line) {
     g_where = input + ":" + std::to_string(line);
-    if (const auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+    // A comment's "#" stands at the start or after a blank; in "C#4" it is the sharp.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '#' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t')) {
+        text.erase(i);
+        break;
+      }
+    }
     std::istringstream words(text);
     std::string first;
     if (!(words >> first)) continue;
