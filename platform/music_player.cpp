@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/hsc_check.h"
 #include "platform/music_drive.h"
 
 namespace {
@@ -141,6 +142,7 @@ void MusicStart(std::span<const std::uint8_t> module, std::uint8_t /*mode: only 
     g_music.exit_hook_set = true;
   }
   ClearStatus();
+  if (!HscModuleIsPlayable(module)) return;
   g_music.fade_requested = false;
   g_music.ticks = 0;
   g_music.restarts = 0;

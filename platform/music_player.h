@@ -44,7 +44,8 @@ inline constexpr int kMusicSampleRate = 44100;
 
 // Stops what plays, resets the chip, sets all levels to FFh and plays the module from its
 // first order position, one step per tick, starting again at the end of its order list.
-// Mode 0 (the only one) plays from the timer tick. A module AdPlug cannot read plays nothing.
+// Mode 0 (the only one) plays from the timer tick. A module AdPlug cannot read, or one that
+// fails the check of platform/hsc_check.h, plays nothing.
 void MusicStart(std::span<const std::uint8_t> module, std::uint8_t mode);
 // Copies the 40-byte status block; callable at any time.
 void MusicStatus(std::uint8_t* buffer);
