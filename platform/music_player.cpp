@@ -44,6 +44,7 @@ struct MusicState {
   std::unique_ptr<Copl> chip;
   std::unique_ptr<OplTap> tap;
   std::unique_ptr<CPlayer> player;
+  bool emulated = false;  // the chip renders samples (else it is silent and renders none)
   std::uint32_t ticks = 0;
   int restarts = 0;
   std::int64_t sample_units = 0;  // what is left of a sample at the last tick, in 1/182
@@ -122,7 +123,7 @@ void MusicRenderSamples(std::int16_t* samples, std::size_t count) {
       g_music.sample_units %= kMusicTicksPer10s;
     }
     const std::size_t n = std::min(count, g_music.samples_to_tick);
-    if (g_music.chip) {
+    if (g_music.chip && g_music.emulated) {
       g_music.chip->update(samples, static_cast<int>(n));
     } else {
       std::fill_n(samples, n, std::int16_t{0});
@@ -153,6 +154,7 @@ void MusicStart(std::span<const std::uint8_t> module, std::uint8_t /*mode: only 
   const MusicOutput output = g_music.by_hand ? MusicOutput::kByHand : OpenMusicDrive();
   const bool emulated = g_music.by_hand ? g_music.by_hand_emulator : output == MusicOutput::kSoundDevice;
   g_music.chip = MakeChip(emulated);
+  g_music.emulated = emulated;
   g_music.tap = std::make_unique<OplTap>(*g_music.chip, [](int channel, std::uint8_t level) { SetLevel(channel, level); });
   g_music.tap->SetSink(g_music.sink);
   auto player = std::make_unique<ChscPlayer>(g_music.tap.get());

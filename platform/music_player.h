@@ -11,7 +11,8 @@
 //   0      1 while the music plays
 //   1      order position          2   pattern row
 //   3      fade step (0-63)        4-7 player ticks since the start (little-endian)
-//   8      times the song has started again from its first position (at most 255)
+//   8      times the order position went back: the song started again at its end, or a
+//          position jump of the module led back (at most 255)
 //   9      how it plays: 0 not at all, 1 sound device, 2 tick thread, 3 stepped by hand
 //   17 + n the level of channel n (1-9): FFh before the channel's first note; at a note
 //          min(15, (128 - M - C) div 8) with M, C the total levels of its operators; one
