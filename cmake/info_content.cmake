@@ -20,3 +20,15 @@ function(info_picture name symbol rows)
 endfunction()
 
 info_picture(menu_picture kMenuPicture 25)
+
+# hscc: the intro's music score into an HSC-Tracker module behind IntroMusic().
+add_executable(hscc ${CMAKE_SOURCE_DIR}/tools/hscc/hscc.cpp)
+set(INTRO_MUSIC_SCORE ${CMAKE_SOURCE_DIR}/info/content/intro_music.score)
+set(INTRO_MUSIC_CPP ${CMAKE_BINARY_DIR}/generated/intro_music.cpp)
+add_custom_command(
+  OUTPUT ${INTRO_MUSIC_CPP}
+  COMMAND hscc ${INTRO_MUSIC_SCORE} ${INTRO_MUSIC_CPP} IntroMusic
+  DEPENDS hscc ${INTRO_MUSIC_SCORE}
+  COMMENT "Compiling music intro_music.score"
+  VERBATIM)
+list(APPEND INFO_CONTENT_SOURCES ${INTRO_MUSIC_CPP})

@@ -14,15 +14,6 @@ void BlankScreenUntilKey() {
 
 }  // namespace
 
-void ShowIntro() {
-  FadeToBlack();
-  SetTextMode();
-  SetCursorShape(CursorShape::Hidden);
-  // One character only: an arrow key leaves its scan code for the menu.
-  LocalReadKey();
-  CloseScreen();
-}
-
 void ShowLogoScreen() { BlankScreenUntilKey(); }
 void ShowMemberList() { BlankScreenUntilKey(); }
 void ShowBoardList() { BlankScreenUntilKey(); }
@@ -31,7 +22,3 @@ void ShowInformationPages() { BlankScreenUntilKey(); }
 void ShowApplicationForm() { BlankScreenUntilKey(); }
 
 void AnsiReset() {}
-
-void MusicFadeOut() {}
-void MusicStop() {}
-void MusicRelease() {}
