@@ -1,25 +1,97 @@
 #include "platform/keyboard.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <deque>
 
 #include "platform/clock.h"
+#include "platform/key_decoder.h"
 #include "platform/wait.h"
 
 namespace {
+
 std::deque<std::uint8_t> g_keys;
 std::uint8_t g_shift_flags = 0;
+int g_input_fd = -1;
+KeyDecoder g_decoder;
+std::int64_t g_last_byte_ms = 0;  // when the bytes now pending arrived (the ESC wait)
+
+void Queue(const DecodedKeys& decoded) {
+  if (decoded.pc_keys.empty()) return;
+  for (char c : decoded.pc_keys) g_keys.push_back(static_cast<std::uint8_t>(c));
+  g_shift_flags = decoded.shift_flags;
+}
+
+// The terminal is gone (hang-up, end of input): stop watching it, or every wait would
+// return at once.
+void LoseInput() {
+  UnwatchDescriptor(g_input_fd);
+  g_input_fd = -1;
+  Queue(DecodeKeys(g_decoder, {}, true));
+}
+
+// Takes in what the terminal has sent so far, without blocking.
+void PumpTerminal() {
+  while (g_input_fd >= 0) {
+    pollfd p{g_input_fd, POLLIN, 0};
+    const int ready = poll(&p, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    if ((p.revents & POLLIN) == 0) {
+      LoseInput();
+      break;
+    }
+    char bytes[256];
+    const ssize_t n = read(g_input_fd, bytes, sizeof bytes);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) {
+      LoseInput();
+      break;
+    }
+    Queue(DecodeKeys(g_decoder, {bytes, static_cast<std::size_t>(n)}, false));
+    g_last_byte_ms = SteadyMs();
+    if (static_cast<std::size_t>(n) < sizeof bytes) break;
+  }
+  if (KeysPending(g_decoder) && EscapeWaitOver(SteadyMs() - g_last_byte_ms))
+    Queue(DecodeKeys(g_decoder, {}, true));
+}
+
+// How long the next wait for a key may block: until the next tick, or less while a
+// sequence waits for its rest.
+int KeyWaitMs() {
+  int timeout_ms = MsToNextTick();
+  if (KeysPending(g_decoder)) {
+    const std::int64_t left_ms = kEscapeWaitMs - (SteadyMs() - g_last_byte_ms);
+    timeout_ms = static_cast<int>(std::clamp<std::int64_t>(left_ms, 1, timeout_ms));
+  }
+  return timeout_ms;
+}
+
 }  // namespace
 
-bool LocalKeyPressed() { return !g_keys.empty(); }
+bool LocalKeyPressed() {
+  PumpTerminal();
+  return !g_keys.empty();
+}
 
 std::uint8_t LocalReadKey() {
-  while (!LocalKeyPressed()) WaitForInput(MsToNextTick());
+  while (!LocalKeyPressed()) WaitForInput(KeyWaitMs());
   const std::uint8_t key = g_keys.front();
   g_keys.pop_front();
   return key;
 }
 
 std::uint8_t ShiftFlags() { return g_shift_flags; }
+
+void SetKeyboardInput(int fd) {
+  if (g_input_fd >= 0 && g_input_fd != fd) UnwatchDescriptor(g_input_fd);
+  g_input_fd = fd;
+  g_decoder = {};
+  if (fd >= 0) WatchDescriptor(fd);
+}
 
 void PushLocalKeys(std::string_view pc_keys) {
   for (char c : pc_keys) g_keys.push_back(static_cast<std::uint8_t>(c));
@@ -28,4 +100,6 @@ void SetShiftFlags(std::uint8_t flags) { g_shift_flags = flags; }
 void ResetKeyboard() {
   g_keys.clear();
   g_shift_flags = 0;
+  SetKeyboardInput(-1);
+  g_last_byte_ms = 0;
 }

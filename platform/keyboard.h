@@ -36,7 +36,12 @@ std::uint8_t LocalReadKey();
 // The shift flags, where the terminal can tell; else 0.
 std::uint8_t ShiftFlags();
 
+// The descriptor the terminal's keys come from (-1: none); the console sets it. Its bytes
+// are read without blocking and decoded (platform/key_decoder.h) into the queue.
+void SetKeyboardInput(int fd);
+
 // Test double: PC key bytes ("\x00\x48" for Up) appended to the queue.
 void PushLocalKeys(std::string_view pc_keys);
 void SetShiftFlags(std::uint8_t flags);
+// Empties the queue and the decoder, clears the shift flags, forgets the input descriptor.
 void ResetKeyboard();

@@ -17,6 +17,7 @@ PresentHook g_present = nullptr;
 void Block(int timeout_ms, bool with_watched) {
   DispatchPendingSignal();
   if (TestClockActive()) {
+    PresentBeforeWait();  // tests see every frame the user would see
     AdvanceTestClock(timeout_ms);
     return;
   }
@@ -49,6 +50,7 @@ void SleepMs(int delay_ms) {
   // Input does not end a sleep, only a signal does.
   if (TestClockActive()) {
     DispatchPendingSignal();
+    PresentBeforeWait();
     AdvanceTestClock(delay_ms);
     return;
   }

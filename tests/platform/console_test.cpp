@@ -1,0 +1,39 @@
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+TEST(Console, TargetFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    ConsoleTarget target;
+  };
+  const Case cases[] = {
+      {nullptr, ConsoleTarget::kAuto},
+      {"none", ConsoleTarget::kNone},
+      {"tty", ConsoleTarget::kTty},
+      {"", ConsoleTarget::kAuto},
+      {"bogus", ConsoleTarget::kAuto},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
+    if (c.value == nullptr)
+      unsetenv("TUVO_CONSOLE");
+    else
+      setenv("TUVO_CONSOLE", c.value, 1);
+    EXPECT_EQ(ConsoleTargetFromEnv(), c.target);
+  }
+  unsetenv("TUVO_CONSOLE");
+}
+
+TEST(Console, NoTerminalIsANoOp) {
+  EXPECT_FALSE(ConsoleOpen(ConsoleTarget::kNone));
+  EXPECT_FALSE(ConsoleIsOpen());
+  PresentScreen();
+  ConsoleSetBreakChecking(false);
+  ConsoleSetBreakChecking(true);
+  ConsoleClose();
+  EXPECT_EQ(ConsoleColumns(), 0);
+  EXPECT_EQ(ConsoleRows(), 0);
+}

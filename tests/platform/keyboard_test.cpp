@@ -1,0 +1,89 @@
+#include "platform/keyboard.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/key_decoder.h"
+
+namespace {
+
+// The terminal's input as a pipe, on the test clock.
+class KeyboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe2(pipe_, O_CLOEXEC), 0);
+    UseTestClock(2026, 12, 22, 10, 0, 0);
+    ResetKeyboard();
+    SetKeyboardInput(pipe_[0]);
+  }
+  void TearDown() override {
+    ResetKeyboard();
+    UseRealClock();
+    close(pipe_[0]);
+    if (pipe_[1] >= 0) close(pipe_[1]);
+  }
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(write(pipe_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  std::string ReadAll() {
+    std::string keys;
+    while (LocalKeyPressed()) keys += static_cast<char>(LocalReadKey());
+    return keys;
+  }
+
+  int pipe_[2] = {-1, -1};
+};
+
+TEST_F(KeyboardTest, SequenceSplitAcrossReadsBecomesOneKey) {
+  Type("\x1B[");
+  EXPECT_FALSE(LocalKeyPressed());
+  Type("A");
+  EXPECT_EQ(ReadAll(), std::string("\0\x48", 2));
+}
+
+TEST_F(KeyboardTest, LoneEscapeCountsAfterTheEscapeWait) {
+  Type("\x1B");
+  EXPECT_FALSE(LocalKeyPressed());
+  AdvanceTestClock(49);
+  EXPECT_FALSE(LocalKeyPressed());
+  AdvanceTestClock(1);
+  EXPECT_EQ(ReadAll(), "\x1B");
+}
+
+TEST_F(KeyboardTest, ReadingALoneEscapeWaitsExactlyTheEscapeWait) {
+  Type("\x1B");
+  const std::int64_t before_ms = SteadyMs();
+  EXPECT_EQ(LocalReadKey(), 0x1B);
+  EXPECT_EQ(SteadyMs() - before_ms, kEscapeWaitMs);
+}
+
+TEST_F(KeyboardTest, ShiftFlagsAreThoseTheLastKeyTold) {
+  Type("\x1B[1;5C");
+  EXPECT_EQ(ReadAll(), std::string("\0\x4D", 2));
+  EXPECT_EQ(ShiftFlags(), kShiftCtrl);
+  Type("x");
+  EXPECT_EQ(ReadAll(), "x");
+  EXPECT_EQ(ShiftFlags(), 0);
+}
+
+TEST_F(KeyboardTest, EndOfInputTakesWhatIsPending) {
+  Type("ab\x1B");
+  EXPECT_EQ(ReadAll(), "ab");
+  close(pipe_[1]);
+  pipe_[1] = -1;
+  EXPECT_EQ(ReadAll(), "\x1B");
+  EXPECT_FALSE(LocalKeyPressed());
+}
+
+TEST_F(KeyboardTest, PushedKeysComeFirst) {
+  PushLocalKeys(std::string("\0\x3B", 2));
+  Type("z");
+  EXPECT_EQ(ReadAll(), std::string("\0\x3Bz", 3));
+}
+
+}  // namespace
