@@ -1,5 +1,6 @@
 #include "info/halvorn.h"
 
+#include "info/ansi_interpreter.h"
 #include "info/credits.h"
 #include "info/main_menu.h"
 #include "info/marquee.h"

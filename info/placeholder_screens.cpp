@@ -30,8 +30,6 @@ void ShowReleaseList() { BlankScreenUntilKey(); }
 void ShowInformationPages() { BlankScreenUntilKey(); }
 void ShowApplicationForm() { BlankScreenUntilKey(); }
 
-void AnsiReset() {}
-
 void MusicFadeOut() {}
 void MusicStop() {}
 void MusicRelease() {}
