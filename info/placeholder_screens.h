@@ -1,14 +1,7 @@
-// Stand-ins for the parts of the info program still to come: the intro with its music, the
-// logo screen, the four list screens and the application form. Each screen shows the blank screen until a key and closes like the real one.
+// Stand-ins for the parts of the info program still to come: the intro with its music.
 #pragma once
 
 void ShowIntro();
-void ShowLogoScreen();
-void ShowMemberList();
-void ShowBoardList();
-void ShowReleaseList();
-void ShowInformationPages();
-void ShowApplicationForm();
 
 void MusicFadeOut();
 void MusicStop();

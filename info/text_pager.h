@@ -1,0 +1,16 @@
+// The scrolling pager of the four lists: a window of 17 lines on rows 4 to 20 moved by
+// Up, Down, PgUp and PgDn until Esc or Enter.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+// The lines of one list, numbered from 1, each showing within 79 columns.
+using PagerText = std::span<const std::string_view>;
+
+// The line shown on row 4 after a key: moves by one or by 16 lines, within 1 and N - 16.
+int NextTopLine(int top, int line_count, unsigned char key);
+
+// Draws the frame with the title and the key legend, the first page, then pages until Esc
+// or Enter and closes the screen. With ansi set the lines go through the ANSI interpreter.
+void ShowTextPager(std::string_view title, PagerText text, bool ansi);
