@@ -53,6 +53,9 @@ void ShowTextPager(std::string_view title, PagerText text, bool ansi) {
     // The whole window again, whatever the key: an arrow's NUL redraws the same page.
     LocalGotoXY(1, kFrameBodyTop);
     for (int n = top; n < top + kFrameBodyRows; ++n) {
+      // Cleared in the body's colours, not in whatever colour an ANSI line ended with.
+      LocalTextColor(7);
+      LocalTextBackground(0);
       LocalClrEol();
       if (n <= count) WriteLine(text[static_cast<std::size_t>(n - 1)], ansi);
       else LocalWrite("\r\n");

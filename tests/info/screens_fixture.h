@@ -2,11 +2,19 @@
 // speaker, and small readers of the screen by 1-based column and row.
 #pragma once
 
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "info/ansi_interpreter.h"
 #include "info_fixture.h"
 #include "platform/speaker.h"
+
+// The 4000 bytes of video memory at one moment.
+using Video = std::array<std::uint8_t, kVideoBytes>;
 
 class ScreensTest : public InfoTest {
  protected:
@@ -19,6 +27,27 @@ class ScreensTest : public InfoTest {
     AnsiReset();
     InfoTest::TearDown();
   }
+
+  static Video CurrentVideo() {
+    Video v;
+    std::copy(VideoMemory(), VideoMemory() + kVideoBytes, v.begin());
+    return v;
+  }
+
+  // Gives the program the keys one at a time, each when it waits with nothing queued. Just
+  // before each key the screen is kept in shown (shown[i]: the screen key i was given on)
+  // and before_each runs.
+  void FeedKeys(std::vector<std::string> keys, std::function<void()> before_each = {}) {
+    auto remaining = std::make_shared<std::deque<std::string>>(keys.begin(), keys.end());
+    on_frame = [this, remaining, before_each] {
+      if (remaining->empty() || LocalKeyPressed()) return;
+      shown.push_back(CurrentVideo());
+      if (before_each) before_each();
+      PushLocalKeys(remaining->front());
+      remaining->pop_front();
+    };
+  }
+  std::vector<Video> shown;
 
   static std::uint8_t CharAt(int x, int y) { return CellChar(x - 1, y - 1); }
   static std::uint8_t AttrAt(int x, int y) { return CellAttr(x - 1, y - 1); }
