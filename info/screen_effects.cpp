@@ -23,11 +23,9 @@ void DetectCursorShapes() {
   SetCursorShape(CursorShape::Normal);
 }
 
-std::uint16_t CursorShapeValue(CursorShape shape) {
-  return g_cursor_shapes[static_cast<std::size_t>(shape)];
+void SetCursorShape(CursorShape shape) {
+  BiosSetCursorType(g_cursor_shapes[static_cast<std::size_t>(shape)]);
 }
-
-void SetCursorShape(CursorShape shape) { BiosSetCursorType(CursorShapeValue(shape)); }
 
 void SetTextMode() { BiosSetVideoMode(3); }
 

@@ -12,8 +12,6 @@ enum class CursorShape : int { Hidden = 0, Normal = 1 };
 // Chooses the colour or monochrome cursor table by the equipment word, then sets Normal.
 void DetectCursorShapes();
 void SetCursorShape(CursorShape shape);
-// The set-cursor-type value the table holds for a shape.
-std::uint16_t CursorShapeValue(CursorShape shape);
 
 // Video mode 3: blank screen, cursor home, default palette, the BIOS default cursor.
 void SetTextMode();

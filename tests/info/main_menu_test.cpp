@@ -80,7 +80,7 @@ TEST_F(MainMenuTest, EntriesAreTheStylisedTextsAtColumn58) {
   EXPECT_EQ(expected[2].substr(7, 1), "\xEE");
   PushLocalKeys("\0\x48\r"sv);
   RunMainMenu();
-  const Frame& first = FramesOf(55).front();
+  const Frame first = FramesOf(55).front();
   for (int k = 1; k <= 7; ++k) {
     const std::string& text = expected[static_cast<std::size_t>(k - 1)];
     EXPECT_EQ(MenuEntryText(k).str(), text);
