@@ -223,9 +223,9 @@ void AnsiWriteChar(std::uint8_t c) {
   }
   // Anything that cannot continue the sequence ends it: the sequence and the character are
   // written out as text.
-  auto give_up = [&pending](std::uint8_t last) {
-    const std::string text = pending + static_cast<char>(last);
-    pending.clear();
+  auto give_up = [](std::uint8_t last) {
+    const std::string text = Ansi.pending + static_cast<char>(last);
+    Ansi.pending.clear();
     EmitPlain(text);
   };
   if (c == kEsc) {

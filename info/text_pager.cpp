@@ -3,7 +3,6 @@
 #include "info/ansi_interpreter.h"
 #include "info/screen_effects.h"
 #include "info/screen_frame.h"
-#include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -28,8 +27,7 @@ void WriteLine(std::string_view line, bool ansi) {
   LocalWrite("\r\n");
 }
 
-}  // namespace
-
+// The line shown on row 4 after a key: moves by one or by 16 lines, within 1 and N - 16.
 int NextTopLine(int top, int line_count, unsigned char key) {
   if (key == kKeyDown) top += 1;
   if (key == kKeyUp) top -= 1;
@@ -39,6 +37,8 @@ int NextTopLine(int top, int line_count, unsigned char key) {
   if (top < 1) top = 1;
   return top;
 }
+
+}  // namespace
 
 void ShowTextPager(std::string_view title, PagerText text, bool ansi) {
   const int count = static_cast<int>(text.size());

@@ -8,9 +8,7 @@
 // The lines of one list, numbered from 1, each showing within 79 columns.
 using PagerText = std::span<const std::string_view>;
 
-// The line shown on row 4 after a key: moves by one or by 16 lines, within 1 and N - 16.
-int NextTopLine(int top, int line_count, unsigned char key);
-
 // Draws the frame with the title and the key legend, the first page, then pages until Esc
-// or Enter and closes the screen. With ansi set the lines go through the ANSI interpreter.
+// or Enter and closes the screen. With ansi set the lines go through the ANSI interpreter, on
+// the first page and on every redraw alike, so that paging never shows a sequence as text.
 void ShowTextPager(std::string_view title, PagerText text, bool ansi);
