@@ -73,6 +73,18 @@ const std::vector<std::string> kTwelve = {
     "Kai Lorenz", "Dr. Frost", "19", "+49 30 1234", "+49 30 5678", "kai@example.org", "none",
     "Frost Byte, +49 30 9999, 22-06", "ANSI artist", "4", "no", "Hello there"};
 
+TEST(ApplicationFileNameTest, ListedCharactersBecomeBangsInTheFirstEightCharacters) {
+  struct Case {
+    const char* handle;
+    const char* name;
+  };
+  for (const Case& c : {Case{"Ace", "Ace"}, Case{"Abcdefghijkl", "Abcdefgh"}, Case{"Dr. Who", "Dr!!Who"},
+                        Case{",[]/\\:;. x", "!!!!!!!!"}, Case{"a[1]:b;c", "a!1!!b!c"},
+                        Case{"....", "!!!!"}, Case{"ab/..\\cd.zip", "ab!!!!cd"}, Case{"Zuv*?", "Zuv*?"}}) {
+    EXPECT_EQ(ApplicationFileName(c.handle), c.name) << c.handle;
+  }
+}
+
 TEST_F(ApplicationFormTest, TwelveAnswersMakeTheFileNamedAfterTheHandle) {
   // The first field is given an empty Enter first: it is asked again.
   RunForm("\r" + Answers(kTwelve));

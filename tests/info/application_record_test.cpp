@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "info/application_form.h"
 
 namespace {
 
@@ -34,18 +33,6 @@ TEST(ApplicationRecordTest, AnAnswerIsCutToItsFieldAndAShorterOneClearsTheRest) 
   EXPECT_EQ(Answer(record, 1), "ab");
   EXPECT_EQ(record.bytes[3], 0);
   EXPECT_EQ(record.bytes[70], 0);
-}
-
-TEST(ApplicationFileNameTest, ListedCharactersBecomeBangsInTheFirstEightCharacters) {
-  struct Case {
-    const char* handle;
-    const char* name;
-  };
-  for (const Case& c : {Case{"Ace", "Ace"}, Case{"Abcdefghijkl", "Abcdefgh"}, Case{"Dr. Who", "Dr!!Who"},
-                        Case{",[]/\\:;. x", "!!!!!!!!"}, Case{"a[1]:b;c", "a!1!!b!c"},
-                        Case{"....", "!!!!"}, Case{"ab/..\\cd.zip", "ab!!!!cd"}, Case{"Zuv*?", "Zuv*?"}}) {
-    EXPECT_EQ(ApplicationFileName(c.handle), c.name) << c.handle;
-  }
 }
 
 }  // namespace
