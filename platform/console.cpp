@@ -130,6 +130,14 @@ void InstallLastWaysOut() {
   for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &sa, &g_previous_actions[i]);
 }
 
+// True when fd is this process's controlling terminal (what /dev/tty opens): the
+// terminal's session is ours. (/dev/tty itself has its own device number.)
+bool IsControllingTerminal(int fd) {
+  if (!isatty(fd)) return false;
+  const pid_t session = tcgetsid(fd);
+  return session >= 0 && session == getsid(0);
+}
+
 bool SameTerminal(int a, int b) {
   struct stat sa {}, sb {};
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
@@ -160,6 +168,12 @@ bool ConsoleOpen(ConsoleTarget target) {
     case ConsoleTarget::kTty:
       out_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
       if (out_fd < 0) return false;
+      // Under a board the controlling terminal may be the caller's own line on standard
+      // input and output: the local screen must not be drawn into the caller's stream.
+      if (IsControllingTerminal(STDIN_FILENO) || IsControllingTerminal(STDOUT_FILENO)) {
+        close(out_fd);
+        return false;
+      }
       in_fd = out_fd;
       own_fd = true;
       break;

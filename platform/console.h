@@ -8,7 +8,8 @@
 
 enum class ConsoleTarget {
   kAuto,  // standard output when it is a terminal, else nothing
-  kTty,   // /dev/tty (when the caller's line uses standard input and output)
+  kTty,   // /dev/tty (when the caller's line uses standard input and output); nothing
+          // when /dev/tty is that same line
   kNone,  // no terminal: nothing drawn, no local keys
 };
 

@@ -3,8 +3,9 @@
 //
 // When the line itself is asked (one "look": read what has arrived, hand on what waits to be
 // sent, read DCD, ask the kernel whether its output queue is empty): at a status request or
-// a receive when the steady clock has moved to another millisecond since the last look, or
-// when the program has waited since (platform/wait.h calls SerialBeforeWait), and always
+// a receive when the program has waited since the last look (platform/wait.h calls
+// BeforeWait), or when the steady clock has moved to another millisecond (the clock is read
+// at every 32nd request only: reading it costs more than the rest of a request); and always
 // while the driver itself waits. So a status request per byte costs no system call per byte,
 // and a caller's key is seen as soon as the wait it ended returns.
 #include "platform/serial.h"
@@ -34,6 +35,10 @@ namespace {
 
 constexpr std::size_t kTransmitBufferBytes = 4096;
 constexpr std::size_t kReceiveBufferBytes = 4096;
+// Telnet answers waiting for a peer that does not read.
+constexpr std::size_t kControlQueueLimitBytes = 16 * 1024;
+// Status requests between two readings of the clock.
+constexpr int kRequestsPerClockReading = 32;
 // DCD changes wake no poll(): a wait on a serial device looks at the lines this often.
 constexpr int kModemLineLookMs = 100;
 constexpr std::uint32_t kDefaultSpeed = 38400;
@@ -77,6 +82,7 @@ struct Port {
   bool carrier = false;
   bool kernel_empty = true;  // the kernel had nothing left to send at the last look
   std::int64_t last_look_ms = 0;
+  int requests_since_clock = 0;
   bool look_due = true;
 };
 
@@ -98,6 +104,16 @@ void LoseCarrier() {
   UnwatchDescriptor(g_port.line.in_fd);
 }
 
+// Ends the connection from this side (without modem lines this is what lowering DTR does).
+void HangUp() {
+  if (!g_port.carrier) return;
+  if (IsSocket(g_port.line.in_kind)) {
+    NoteSystemCall();
+    shutdown(g_port.line.in_fd, SHUT_RDWR);
+  }
+  LoseCarrier();
+}
+
 // Hands bytes to the line without blocking: how many it took, or -1 when the line failed.
 long WriteLine(const char* bytes, std::size_t count) {
   if (count == 0) return 0;  // never a zero-length write: some peers take it as an end
@@ -114,6 +130,7 @@ long WriteLine(const char* bytes, std::size_t count) {
 // Sends what waits, as far as the line takes it now.
 void Drain() {
   while (g_port.carrier) {
+    if (g_port.tx.empty()) g_port.tx_mid_pair = false;
     ByteQueue* queue = nullptr;
     if (g_port.tx_mid_pair || (g_port.control.empty() && !g_port.tx.empty())) {
       queue = &g_port.tx;
@@ -151,6 +168,12 @@ void ReadLine() {
   if (n > 0) {
     if (g_port.telnet) {
       g_port.telnet->Receive(bytes, static_cast<std::size_t>(n), g_port.rx.bytes, g_port.control.bytes);
+      // A terminal answers the few requests it makes; a peer whose requests pile up answers
+      // unread is no terminal, and must not be given all of the memory.
+      if (g_port.control.size() > kControlQueueLimitBytes) {
+        Drain();
+        if (g_port.control.size() > kControlQueueLimitBytes) HangUp();
+      }
     } else {
       g_port.rx.bytes.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
     }
@@ -185,6 +208,8 @@ bool KernelOutputEmpty() {
 // One look at the line; when forced, whatever the clock says.
 void Look(bool forced) {
   if (!g_port.open) return;
+  if (!forced && !g_port.look_due && ++g_port.requests_since_clock < kRequestsPerClockReading) return;
+  g_port.requests_since_clock = 0;
   const std::int64_t now = SteadyMs();
   if (!forced && !g_port.look_due && now == g_port.last_look_ms) return;
   g_port.last_look_ms = now;
@@ -247,20 +272,20 @@ void BeforeWait() {
   g_port.look_due = true;
 }
 
-bool OpenChannel(const ChannelSpec& spec, SerialLine& line) {
-  switch (spec.kind) {
+bool OpenChannel(const ChannelChoice& channel, SerialLine& line) {
+  switch (channel.kind) {
     case ChannelKind::kStdio: return OpenStdioLine(line);
-    case ChannelKind::kFd: return OpenFdLine(spec.fd, line);
-    case ChannelKind::kConnect: return OpenConnectLine(spec.host, spec.port, line);
-    case ChannelKind::kListen: return OpenListenLine(spec.host, spec.port, line);
-    case ChannelKind::kDevice: return OpenDeviceLine(spec.path, g_speed, line);
+    case ChannelKind::kFd: return OpenFdLine(channel.fd, line);
+    case ChannelKind::kConnect: return OpenConnectLine(channel.host, channel.port, line);
+    case ChannelKind::kListen: return OpenListenLine(channel.host, channel.port, line);
+    case ChannelKind::kDevice: return OpenDeviceLine(channel.path, g_speed, line);
   }
   return false;
 }
 
-std::optional<ChannelSpec> SpecFromEnv(std::uint16_t fossil_port) {
+std::optional<ChannelChoice> ChannelFromEnv(std::uint16_t fossil_port) {
   const char* value = std::getenv("TUVO_FOSSIL");
-  return ParseChannelSpec(value != nullptr ? value : "", fossil_port);
+  return ParseChannel(value != nullptr ? value : "", fossil_port);
 }
 
 void Init(FossilRegs& regs) {
@@ -272,11 +297,11 @@ void Init(FossilRegs& regs) {
   regs.ax = 0;
   // Signals are only noted from here on, and a broken pipe is a failed write.
   InstallSignalHandlers();
-  const auto spec = SpecFromEnv(regs.dx);
-  if (!spec) return;
+  const auto channel = ChannelFromEnv(regs.dx);
+  if (!channel) return;
   SerialLine line;
-  if (!OpenChannel(*spec, line)) return;
-  if (spec->telnet) line.telnet = *spec->telnet;
+  if (!OpenChannel(*channel, line)) return;
+  if (channel->telnet) line.telnet = *channel->telnet;
   MakeNonBlocking(line);
   g_port = Port{};
   g_port.open = true;
@@ -343,13 +368,7 @@ void SetDtr(bool raise) {
     ioctl(line.in_fd, raise ? TIOCMBIS : TIOCMBIC, &dtr);
     return;  // the modem hangs up; DCD tells
   }
-  if (raise || !g_port.carrier) return;
-  // Without modem lines, lowering DTR is hanging up: the connection is ended.
-  if (IsSocket(line.in_kind)) {
-    NoteSystemCall();
-    shutdown(line.in_fd, SHUT_RDWR);
-  }
-  LoseCarrier();
+  if (!raise) HangUp();
 }
 
 void PurgeOutput() {
@@ -424,8 +443,8 @@ void SerialSetSpeed(std::uint32_t bits_per_second) { g_speed = bits_per_second; 
 void SerialSetBreakChecking(bool on) { g_break_checking = on; }
 
 bool SerialUsesStdio() {
-  const auto spec = SpecFromEnv(0);
-  return spec && spec->kind == ChannelKind::kStdio;
+  const auto channel = ChannelFromEnv(0);
+  return channel && channel->kind == ChannelKind::kStdio;
 }
 
 std::uint64_t SerialSystemCalls() { return g_system_calls; }

@@ -12,11 +12,17 @@
 //   unset               COM port DX+1 as /dev/ttyS<DX>
 // "+telnet" or "+raw" after the channel overrides its telnet default.
 //
-// Like a FOSSIL driver it keeps a 4 KiB transmit buffer, handed to the line without blocking.
-// Status requests are cheap: the line itself is asked at most once a millisecond (steady
-// clock) and after every wait of the program (platform/wait.h), and otherwise answered from
-// what the driver already knows. A hang-up, a closed connection, an error on the line,
-// SIGHUP, SIGPIPE and SIGTERM all make the carrier false; none of them ends the process.
+// Like a FOSSIL driver it keeps a 4 KiB transmit buffer, handed to the line without blocking
+// when it is full, at every look at the line and before every wait of the program
+// (platform/wait.h); a transmit into a full buffer waits in poll() until the line takes
+// more. "Output empty" means that buffer and the kernel's queue (SIOCOUTQ, TIOCOUTQ) are
+// empty. Status requests are cheap: the line itself is looked at after every wait of the
+// program, and otherwise at most once a millisecond (the steady clock is read at every
+// 32nd request); between looks a request is answered from what the driver knows, so a
+// status request per byte costs no system call per byte.
+//
+// A hang-up, a closed connection, an error on the line, SIGHUP, SIGPIPE and SIGTERM all make
+// the carrier false; none of them ends the process.
 #pragma once
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 
 enum class ChannelKind { kStdio, kFd, kConnect, kListen, kDevice };
 
-struct ChannelSpec {
+struct ChannelChoice {
   ChannelKind kind = ChannelKind::kDevice;
   std::string host;  // connect, listen
   std::string port;  // connect, listen (a service name or number)
@@ -23,7 +23,7 @@ struct ChannelSpec {
 
 // Reads a TUVO_FOSSIL value; fossil_port (DX) names the device when the value is empty.
 // Nothing for a value that names no channel.
-std::optional<ChannelSpec> ParseChannelSpec(std::string_view value, std::uint16_t fossil_port);
+std::optional<ChannelChoice> ParseChannel(std::string_view value, std::uint16_t fossil_port);
 
 // What a descriptor is; decides how it is read, written and asked for its output queue.
 enum class FdKind { kSocket, kTerminal, kPipe, kOther };

@@ -19,6 +19,7 @@ void Block(int timeout_ms, bool with_watched) {
   DispatchPendingSignal();
   if (g_serial_wait != nullptr) g_serial_wait();
   if (TestClockActive()) {
+    PresentBeforeWait();  // tests see every frame the user would see
     AdvanceTestClock(timeout_ms);
     return;
   }
@@ -51,6 +52,7 @@ void SleepMs(int delay_ms) {
   // Input does not end a sleep, only a signal does.
   if (TestClockActive()) {
     DispatchPendingSignal();
+    PresentBeforeWait();
     AdvanceTestClock(delay_ms);
     return;
   }

@@ -3,7 +3,8 @@
 // input (the sysop's terminal, the caller's line, the signal pipe) until one has input or
 // the timeout passes. Before it blocks, the presenter draws the screen.
 //
-// On the test clock nothing blocks: the clock moves on by the timeout instead.
+// On the test clock nothing blocks: the clock moves on by the timeout instead. The present
+// hook still runs first, so a test sees the screen as it stands at every wait.
 #pragma once
 
 // Blocks until a watched descriptor is readable, a signal arrives, or timeout_ms passes

@@ -60,8 +60,6 @@ std::size_t CommandLength() {
   }
 }
 
-void Send(std::string_view bytes) { SendRemote(bytes); }
-
 void MoveBy(int dx, int dy) { LocalGotoXY(LocalWhereX() + dx, LocalWhereY() + dy); }
 
 // Performs the complete command in g_command locally and passes it on, except ^V ^Y,
@@ -69,7 +67,7 @@ void MoveBy(int dx, int dy) { LocalGotoXY(LocalWhereX() + dx, LocalWhereY() + dy
 void Perform() {
   const std::string command(g_command.view());
   if (At(0) == avatar::kClearScreen) {
-    Send(std::string{avatar::kCommand, avatar::kSetAttr, 0x03});
+    SendRemote(std::string{avatar::kCommand, avatar::kSetAttr, 0x03});
     TextAttr = 3;
     Session().RemoteAttr = 3;
     LocalClrScr();
@@ -116,7 +114,7 @@ void Perform() {
       default: break;  // ^V ^I: the mirror is already set
     }
   }
-  Send(command);
+  SendRemote(command);
   g_command.clear();
 }
 

@@ -18,7 +18,6 @@ bool g_started = false;
 
 void DoorStart() { g_started = true; }
 void DoorSetActivity(std::string_view) {}
-
 // The file's bytes unchanged through the standard output, 128 at a time.
 int DoorDisplayFile(std::string_view name, std::string_view, bool) {
   FileRec file;

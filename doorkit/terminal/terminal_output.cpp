@@ -17,9 +17,6 @@ namespace {
 // serves once the session runs.
 void WriteThroughDevice(std::string_view text) { TextWrite(StdOutput, text); }
 
-// Straight to the caller's terminal (dropped without carrier or in a local session).
-void Send(std::string_view bytes) { SendRemote(bytes); }
-
 void SyncIfSequences() {
   if (Session().DoorActive && CallerHasSequences()) SyncRemoteAttr();
 }
@@ -57,9 +54,9 @@ void SyncRemoteAttr() {
   if (!Session().LocalSession) {
     if (emulation == Emulation::kAvatar) {
       AvatarInsertMode = false;
-      Send(AvatarColourSequence(TextAttr));
+      SendRemote(AvatarColourSequence(TextAttr));
     } else if (emulation == Emulation::kAnsi) {
-      Send(AnsiColourSequence(Session().RemoteAttr, TextAttr));
+      SendRemote(AnsiColourSequence(Session().RemoteAttr, TextAttr));
     }
     // A plain terminal shows no colour: nothing to send.
   }
@@ -104,11 +101,11 @@ void DoorGotoXY(int x, int y) {
   switch (CallerEmulation()) {
     case Emulation::kAvatar:
       AvatarInsertMode = false;
-      Send(AvatarMoveSequence(fx, fy, x, y));
+      SendRemote(AvatarMoveSequence(fx, fy, x, y));
       LocalGotoXY(x, y);
       break;
     case Emulation::kAnsi:
-      if (!Session().LocalSession) Send(AnsiMoveSequence(fx, fy, x, y));
+      if (!Session().LocalSession) SendRemote(AnsiMoveSequence(fx, fy, x, y));
       LocalGotoXY(x, y);
       break;
     case Emulation::kPlain:
@@ -131,11 +128,11 @@ void DoorClrScr() {
     Session().RemoteAttr = 3;
     LocalClrScr();
     if (emulation == Emulation::kAnsi) {
-      Send("\x1B[0;36m\x1B[2J\x1B[H");
+      SendRemote("\x1B[0;36m\x1B[2J\x1B[H");
     } else {
       // AVATAR, and a plain caller who asked for clearing: ^V ^A 03h ^L.
       AvatarInsertMode = false;
-      Send(std::string{avatar::kCommand, avatar::kSetAttr, 0x03, avatar::kClearScreen});
+      SendRemote(std::string{avatar::kCommand, avatar::kSetAttr, 0x03, avatar::kClearScreen});
     }
   }
   CheckNodeMessages();
@@ -150,11 +147,11 @@ void DoorClrEol() {
     case Emulation::kAvatar:
       LocalClrEol();
       AvatarInsertMode = false;
-      Send(std::string{avatar::kCommand, avatar::kClearEol});
+      SendRemote(std::string{avatar::kCommand, avatar::kClearEol});
       break;
     case Emulation::kAnsi:
       LocalClrEol();
-      Send("\x1B[K");  // EL: ECMA-48 8.3.41
+      SendRemote("\x1B[K");  // EL: ECMA-48 8.3.41
       break;
     case Emulation::kPlain:
       break;  // a plain terminal cannot clear part of a line

@@ -30,8 +30,9 @@ class ProbeInPty : public ::testing::Test {
     if (master_ >= 0) close(master_);
   }
 
-  // console: TUVO_CONSOLE for the probe; with "tty" its standard output goes elsewhere.
-  void Start(std::vector<std::string> args = {}, const char* console = nullptr) {
+  // console: TUVO_CONSOLE for the probe; away: its standard input and output go elsewhere,
+  // as when a board has the caller on them.
+  void Start(std::vector<std::string> args = {}, const char* console = nullptr, bool away = false) {
     winsize size{};
     size.ws_row = 30;  // larger than the PC screen: only its top left is used
     size.ws_col = 100;
@@ -41,8 +42,9 @@ class ProbeInPty : public ::testing::Test {
     if (pid_ == 0) {
       unsetenv("TUVO_CONSOLE");
       if (console != nullptr) setenv("TUVO_CONSOLE", console, 1);
-      if (console != nullptr && std::string_view(console) == "tty") {
-        const int null_fd = open("/dev/null", O_WRONLY);
+      if (away) {
+        const int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, STDIN_FILENO);
         dup2(null_fd, STDOUT_FILENO);
       }
       unsetenv("COLORTERM");
@@ -192,7 +194,7 @@ TEST_F(ProbeInPty, KeysEndTheProgramNormally) {
 }
 
 TEST_F(ProbeInPty, ControllingTerminalWhenStandardOutputIsElsewhere) {
-  Start({}, "tty");
+  Start({}, "tty", true);
   ASSERT_TRUE(ReadUntil("probe waiting")) << output_;
   SendKeys("\x1B[21~");
   const int status = Finish();
@@ -200,6 +202,16 @@ TEST_F(ProbeInPty, ControllingTerminalWhenStandardOutputIsElsewhere) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_NE(output_.find("key 00 44"), std::string::npos) << output_;
   ExpectRestored();
+}
+
+TEST_F(ProbeInPty, ControllingTerminalThatIsStandardOutputIsNotDrawnOn) {
+  Start({}, "tty");
+  ASSERT_TRUE(ReadUntil("probe without console")) << output_;
+  kill(pid_, SIGTERM);
+  const int status = Finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(output_.find("PROBE DRAWN"), std::string::npos) << output_;
 }
 
 TEST_F(ProbeInPty, ExitPastTheRunTimeRestoresTheTerminal) {
@@ -212,18 +224,28 @@ TEST_F(ProbeInPty, ExitPastTheRunTimeRestoresTheTerminal) {
   ExpectRestored();
 }
 
-TEST_F(ProbeInPty, FatalSignalRestoresTheModesBeforeDying) {
-  Start({"abort"});
-  ASSERT_TRUE(ReadUntil("probe waiting")) << output_;
-  SendKeys("k");
-  const int status = Finish();
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGABRT);
-  const tcflag_t modes = LocalModes();
-  EXPECT_TRUE(modes & ICANON);
-  EXPECT_TRUE(modes & ECHO);
-  EXPECT_NE(output_.find("key 6B"), std::string::npos) << output_;
-  EXPECT_TRUE(output_.ends_with("\x1B[?25h")) << testing::PrintToString(output_);
+TEST_F(ProbeInPty, AbortAndTerminateRestoreTheTerminalBeforeDying) {
+  for (const char* way : {"abort", "terminate"}) {
+    SCOPED_TRACE(way);
+    output_.clear();
+    Start({way});
+    ASSERT_TRUE(ReadUntil("probe waiting")) << output_;
+    SendKeys("k");
+    const int status = Finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    const tcflag_t modes = LocalModes();
+    EXPECT_TRUE(modes & ICANON);
+    EXPECT_TRUE(modes & ECHO);
+    const std::size_t drawn = output_.find("key 6B");
+    ASSERT_NE(drawn, std::string::npos) << output_;
+    // The cursor shown after the last drawing (the run time may still print its message).
+    const std::size_t shown = output_.rfind("\x1B[?25h");
+    ASSERT_NE(shown, std::string::npos);
+    EXPECT_GT(shown, drawn);
+    close(master_);
+    master_ = -1;
+  }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
+  void Clear() { vterm_screen_reset(screen_, 1); }
   void Feed(const char* bytes, std::size_t n) { vterm_input_write(vt_, bytes, n); }
   // Row 1-based, as UTF-8.
   std::string Row(int row) const {
@@ -61,6 +62,7 @@ class VeldranProgramTest : public TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     door_ = Path("veldran");
+    ra_ = dir_;
     fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", door_);
     MakeFile("VELDRAN.ANS", "Demo picture\r\n");
     MakeFile("VELDRAN.PMT", "-> press a key <-\r\n<- press a key ->\r\n");
@@ -69,13 +71,14 @@ class VeldranProgramTest : public TempDirTest {
   // Runs the door with one parameter (none when empty) until it ends; step is called with
   // the terminal whenever output arrived and may type keys. Returns the exit status.
   int Run(const std::string& param, const std::function<void(const Terminal&, int fd)>& step = {}) {
+    terminal_.Clear();
     winsize size{};
     size.ws_row = kRows;
     size.ws_col = kColumns;
     int master = -1;
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
-      ::setenv("RA", dir_.c_str(), 1);
+      ::setenv("RA", ra_.c_str(), 1);
       ::setenv("TERM", "xterm-256color", 1);
       ::unsetenv("TUVO_CONSOLE");
       if (param.empty())
@@ -130,7 +133,25 @@ class VeldranProgramTest : public TempDirTest {
     MakeFile("LASTCALL.BBS", bytes);
   }
 
+  // Types a blank once the prompt animation shows text on row 23; the rows as they were then
+  // go to at_prompt_ (at its end the terminal may scroll to make room for the shell prompt).
+  std::function<void(const Terminal&, int)> KeyOnPrompt(const std::string& prompt, bool& typed) {
+    at_prompt_.clear();
+    return [this, &typed, prompt](const Terminal& screen, int fd) {
+      if (typed || screen.Row(23).find(prompt) == std::string::npos) return;
+      for (int row = 1; row <= kRows; ++row) at_prompt_.push_back(screen.Row(row));
+      typed = ::write(fd, " ", 1) == 1;
+    };
+  }
+  const std::string& RowAtPrompt(int row) const {
+    static const std::string none;
+    return row >= 1 && row <= static_cast<int>(at_prompt_.size()) ? at_prompt_[static_cast<std::size_t>(row - 1)] : none;
+  }
+
+  std::vector<std::string> at_prompt_;
+
   std::string door_;
+  std::string ra_;
   Terminal terminal_;
 };
 
@@ -158,16 +179,43 @@ TEST_F(VeldranProgramTest, NoLastCallersFileEndsWithErrorlevelTwo) {
 TEST_F(VeldranProgramTest, AKeyEndsTheAnimationAndTheCreditsFollow) {
   WriteCallers({"Older Caller", "Newest Caller"});
   bool typed = false;
-  const int status = Run("", [&](const Terminal& screen, int fd) {
-    if (!typed && screen.Row(23).find("press a key") != std::string::npos) {
-      typed = ::write(fd, " ", 1) == 1;
-    }
-  });
+  const int status = Run("", KeyOnPrompt("press a key", typed));
   EXPECT_TRUE(typed);
   EXPECT_EQ(status, 0);
-  EXPECT_NE(terminal_.Row(11).find("Newest Caller"), std::string::npos) << terminal_.Row(11);
-  EXPECT_NE(terminal_.Row(12).find("Older Caller"), std::string::npos) << terminal_.Row(12);
-  EXPECT_NE(terminal_.Row(7).find("Ansi By Tamsk"), std::string::npos) << terminal_.Row(7);
+  EXPECT_NE(RowAtPrompt(11).find("Newest Caller"), std::string::npos) << RowAtPrompt(11);
+  EXPECT_NE(RowAtPrompt(12).find("Older Caller"), std::string::npos) << RowAtPrompt(12);
+  EXPECT_TRUE(terminal_.Shows("Ansi By Tamsk"));  // the credits stay after the end
+}
+
+// The board that mkboard writes from the demo description, with the door in its own
+// directory as the demo runs it.
+TEST_F(VeldranProgramTest, TheDemoBoard) {
+  const std::string board = Path("board");
+  const std::string command = std::string("'") + TUVO_BINARY_DIR + "/tools/mkboard' '" +
+                              TUVO_SOURCE_DIR + "/demo/board.txt' '" + board + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  door_ = board + "/doors/veldran/veldran";
+  ra_ = board;
+  fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", door_);
+  struct Row {
+    int row;
+    const char* shown;
+  };
+  struct Case {
+    const char* param;
+    std::vector<Row> rows;
+  };
+  const Case cases[] = {
+      {"", {{11, "Kestrel"}, {18, "Sysop Tamsk"}, {21, "katerina V"}}},
+      {"NOLOCAL", {{11, "Kestrel"}, {18, "Pixel Drifter"}, {21, "Captain Ferrous"}}},
+  };
+  for (const Case& c : cases) {
+    bool typed = false;
+    EXPECT_EQ(Run(c.param, KeyOnPrompt("press", typed)), 0) << c.param;
+    EXPECT_TRUE(typed);
+    for (const Row& r : c.rows)
+      EXPECT_NE(RowAtPrompt(r.row).find(r.shown), std::string::npos) << c.param << ": " << RowAtPrompt(r.row);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ using namespace std::string_literals;
 
 // ---- What TUVO_FOSSIL names -------------------------------------------------------------
 
-TEST(ChannelSpecTest, NamesTheChannelAndItsTelnetOverride) {
+TEST(ChannelTest, NamesTheChannelAndItsTelnetOverride) {
   struct Case {
     const char* value;
     ChannelKind kind;
@@ -47,22 +48,38 @@ TEST(ChannelSpecTest, NamesTheChannelAndItsTelnetOverride) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    const auto spec = ParseChannelSpec(c.value, 1);
-    ASSERT_TRUE(spec);
-    EXPECT_EQ(spec->kind, c.kind);
-    EXPECT_EQ(spec->host, c.host);
-    EXPECT_EQ(spec->port, c.port);
-    EXPECT_EQ(spec->path, c.path);
-    EXPECT_EQ(spec->fd, c.fd);
-    EXPECT_EQ(spec->telnet, c.telnet);
+    const auto channel = ParseChannel(c.value, 1);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->kind, c.kind);
+    EXPECT_EQ(channel->host, c.host);
+    EXPECT_EQ(channel->port, c.port);
+    EXPECT_EQ(channel->path, c.path);
+    EXPECT_EQ(channel->fd, c.fd);
+    EXPECT_EQ(channel->telnet, c.telnet);
   }
 }
 
-TEST(ChannelSpecTest, RefusesWhatNamesNoChannel) {
+TEST(ChannelTest, RefusesWhatNamesNoChannel) {
   for (const char* value : {"fd:", "fd:x", "fd:-1", "fd:3x", "connect:host", "connect::23",
                             "listen:host:", "COM1", "ttyS0", "stdin"}) {
-    EXPECT_FALSE(ParseChannelSpec(value, 0)) << value;
+    EXPECT_FALSE(ParseChannel(value, 0)) << value;
   }
+}
+
+TEST(ChannelTest, StdioIsKnownBeforeThePortOpens) {
+  struct Case {
+    const char* value;  // nullptr: unset
+    bool stdio;
+  } cases[] = {{"stdio", true}, {"stdio+raw", true}, {"fd:0", false}, {"/dev/ttyS0", false}, {nullptr, false}};
+  for (const auto& c : cases) {
+    if (c.value != nullptr) {
+      setenv("TUVO_FOSSIL", c.value, 1);
+    } else {
+      unsetenv("TUVO_FOSSIL");
+    }
+    EXPECT_EQ(SerialUsesStdio(), c.stdio) << (c.value ? c.value : "unset");
+  }
+  unsetenv("TUVO_FOSSIL");
 }
 
 // ---- The telnet filter ------------------------------------------------------------------
@@ -264,6 +281,39 @@ TEST_F(SerialDriverTest, InitialiseAnswersOnlyWhenTheChannelOpens) {
   EXPECT_FALSE(Status() & kStatusCarrier);
 }
 
+TEST_F(SerialDriverTest, DeviceIsRaw8N1AtTheLineSpeedAndGivenBack) {
+  struct Case {
+    std::uint32_t speed;
+    speed_t expected;
+  } cases[] = {{19200, B19200}, {115200, B115200}, {14400, B38400}, {0, B38400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    fds_.insert(fds_.end(), {master, slave});
+    termios before{};
+    tcgetattr(slave, &before);
+    setenv("TUVO_FOSSIL", ttyname(slave), 1);
+    SerialSetSpeed(c.speed);
+    ASSERT_EQ(Fossil(kFossilInit).ax, kFossilSignature);
+    termios t{};
+    tcgetattr(slave, &t);
+    EXPECT_EQ(cfgetospeed(&t), c.expected);
+    EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));
+    EXPECT_TRUE(t.c_cflag & CLOCAL);
+    EXPECT_FALSE(t.c_cflag & HUPCL);  // leaving must not hang up
+    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_FALSE(t.c_iflag & (IXON | IXOFF | ICRNL));
+    EXPECT_FALSE(t.c_oflag & OPOST);
+    // A pseudo-terminal has no DCD line: no carrier.
+    EXPECT_FALSE(Status() & kStatusCarrier);
+    Fossil(kFossilDeinit);
+    tcgetattr(slave, &t);
+    EXPECT_EQ(t.c_lflag, before.c_lflag);
+    EXPECT_EQ(cfgetospeed(&t), cfgetospeed(&before));
+  }
+}
+
 TEST_F(SerialDriverTest, TelnetSocketDoublesFfAndRawSocketDoesNot) {
   OpenSocketPair();
   Send("a\xFF" "b");
@@ -327,7 +377,9 @@ TEST_F(SerialDriverTest, HangUpIsNoticedWithoutAWait) {
   Status();
   raise(SIGHUP);
   AdvanceTestClock(1);
-  EXPECT_FALSE(Status() & kStatusCarrier);  // in the middle of a text, at the next look
+  std::uint16_t status = 0;
+  for (int i = 0; i < 32; ++i) status = Status();
+  EXPECT_FALSE(status & kStatusCarrier);  // in the middle of a text, at the next look
   Send("lost");
   EXPECT_EQ(PeerTake(), "");
 }
@@ -373,6 +425,19 @@ TEST_F(SerialDriverTest, LoweringDtrHangsUp) {
   EXPECT_EQ(read(peer_, &byte, 1), 0);  // the caller sees the end of the connection
 }
 
+TEST_F(SerialDriverTest, PeerThatRequestsButNeverReadsIsHungUp) {
+  OpenSocketPair();
+  std::thread flood([fd = peer_] {
+    std::string requests;
+    for (int i = 0; i < 4096; ++i) requests += "\xFF\xFB\x1F";  // WILL NAWS, refused each time
+    for (int i = 0; i < 64; ++i)
+      if (write(fd, requests.data(), requests.size()) <= 0) break;
+  });
+  for (int i = 0; i < 10'000 && (Status() & kStatusCarrier); ++i) SleepMs(1);
+  EXPECT_FALSE(Status() & kStatusCarrier);
+  flood.join();  // the hang-up ended its writes
+}
+
 TEST_F(SerialDriverTest, PurgeDropsWhatIsNotSentAndBreakIsTelnetBreak) {
   OpenSocketPair();
   Send("never seen");
@@ -382,6 +447,28 @@ TEST_F(SerialDriverTest, PurgeDropsWhatIsNotSentAndBreakIsTelnetBreak) {
   Fossil(kFossilBreak, 0);
   Send("after");
   EXPECT_EQ(PeerTake(), "\xFF\xF3" "after");
+}
+
+TEST_F(SerialDriverTest, PurgeKeepsTheSecondHalfOfADoubledFfAlreadyBegun) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  fds_.insert(fds_.end(), {in[0], in[1], out[0], out[1]});
+  ASSERT_EQ(fcntl(out[1], F_SETPIPE_SZ, 4096), 4096);  // one page: the line takes 4096 bytes
+  SetStdioFds(in[0], out[1]);
+  setenv("TUVO_FOSSIL", "stdio+telnet", 1);
+  ASSERT_EQ(Fossil(kFossilInit).ax, kFossilSignature);
+  Send(std::string(4095, 'b') + "\xFF");  // 4097 bytes for the line; it takes all but the last
+  Fossil(kFossilPurgeOutput);
+  Send("c");
+  std::string got(8192, '\0');
+  got.resize(static_cast<std::size_t>(read(out[0], got.data(), got.size())));
+  SleepMs(1);
+  char rest[16];
+  const ssize_t n = read(out[0], rest, sizeof rest);
+  ASSERT_GT(n, 0);
+  got.append(rest, static_cast<std::size_t>(n));
+  EXPECT_EQ(got, std::string(4095, 'b') + "\xFF\xFF" "c");  // not FF 'c', a command
 }
 
 TEST_F(SerialDriverTest, StatusRequestsCostNoSystemCallEach) {
@@ -397,7 +484,7 @@ TEST_F(SerialDriverTest, StatusRequestsCostNoSystemCallEach) {
   }
   EXPECT_LE(SerialSystemCalls() - before, 10'000u / 4096 + 1);  // only full buffers go out
   AdvanceTestClock(1);
-  Status();  // a millisecond later the line is looked at again
+  for (int i = 0; i < 32; ++i) Status();  // a millisecond later the line is looked at again
   EXPECT_GT(SerialSystemCalls() - before, 10'000u / 4096 + 1);
   EXPECT_EQ(PeerTake().size(), 10'000u);
 }

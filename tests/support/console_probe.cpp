@@ -1,14 +1,17 @@
 // A small program for the console's end-to-end test: opens the console, draws, prints a
 // line, waits for a key and shows it. After the key, "exit" leaves through exit() and
-// "abort" through abort(), past RunProgram's own way out; "nobreak" turns break checking
+// "abort" through abort(), "terminate" through std::terminate, past RunProgram's own way
+// out; "nobreak" turns break checking
 // off, so that Ctrl-C is a key.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
+#include "platform/signals.h"
 #include "platform/screen.h"
 
 namespace {
@@ -20,7 +23,8 @@ std::string Hex(std::uint8_t byte) {
 }
 
 void ProbeMain() {
-  ConsoleOpen(ConsoleTargetFromEnv());
+  InstallSignalHandlers();
+  if (!ConsoleOpen(ConsoleTargetFromEnv())) std::fputs("probe without console\n", stderr);
   if (ParamStr(1) == "nobreak") ConsoleSetBreakChecking(false);
   TextAttr = 0x1E;
   LocalGotoXY(10, 3);
@@ -37,6 +41,7 @@ void ProbeMain() {
   PresentScreen();
   if (ParamStr(1) == "exit") std::exit(7);
   if (ParamStr(1) == "abort") std::abort();
+  if (ParamStr(1) == "terminate") std::terminate();
 }
 
 }  // namespace

@@ -93,6 +93,11 @@ bool ParseBoardDescription(const std::string& text, BoardDescription& board, std
       ok = !rest.empty() && rest.find("..") == std::string::npos && rest[0] != '/';
       if (ok) board.door_dir = rest;
       else what = "door-dir needs a relative directory inside the board";
+    } else if (keyword == "exitinfo") {
+      const auto equals = rest.find('=');
+      ok = equals != std::string::npos && !Trimmed(rest.substr(0, equals)).empty();
+      if (ok) board.exitinfo.emplace_back(Trimmed(rest.substr(0, equals)), Trimmed(rest.substr(equals + 1)));
+      else what = "exitinfo needs <field> = <value>";
     } else if (keyword == "door-file") {
       ok = !rest.empty();
       if (ok) board.door_files.push_back(rest);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct LastCaller {
@@ -18,6 +19,7 @@ struct BoardDescription {
   std::vector<LastCaller> callers;  // oldest first, as LASTCALL.BBS keeps them
   std::string door_dir;             // relative to the board directory ("/" separated)
   std::vector<std::string> door_files;  // relative to the description's directory
+  std::vector<std::pair<std::string, std::string>> exitinfo;  // EXITINFO.BBS field, value
 };
 
 // Parses the description; on a fault returns false with "line N: what" in error.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "board_description.h"
+#include "exitinfo_writer.h"
 #include "lastcall_writer.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +53,17 @@ int main(int argc, char** argv) {
   if (ec || !WriteWhole(board_dir / "LASTCALL.BBS", LastCallBytes(board.callers))) {
     std::cerr << "mkboard: cannot write " << (board_dir / "LASTCALL.BBS") << "\n";
     return 1;
+  }
+  if (!board.exitinfo.empty()) {
+    std::string record;
+    if (!ExitInfoBytes(board.exitinfo, record, error)) {
+      std::cerr << "mkboard: " << description_path.string() << ": " << error << "\n";
+      return 1;
+    }
+    if (!WriteWhole(board_dir / "EXITINFO.BBS", record)) {
+      std::cerr << "mkboard: cannot write " << (board_dir / "EXITINFO.BBS") << "\n";
+      return 1;
+    }
   }
   const fs::path door_dir = board.door_dir.empty() ? board_dir : board_dir / board.door_dir;
   fs::create_directories(door_dir, ec);

@@ -1,0 +1,64 @@
+// Bytes per second of SendRemote through the Linux driver to a caller on a socket, with a
+// thread reading the other end. The goal is more than 20 MB/s.
+#include <benchmark/benchmark.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "doorkit/terminal/fossil.h"
+#include "platform/serial.h"
+#include "platform/signals.h"
+
+namespace {
+
+constexpr std::size_t kBytesPerRun = 10 * 1000 * 1000;
+
+void SendRemoteToSocket(benchmark::State& state, const char* suffix) {
+  int sv[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+    state.SkipWithError("socketpair");
+    return;
+  }
+  std::thread reader([fd = sv[1]] {
+    char buf[65536];
+    while (read(fd, buf, sizeof buf) > 0) {
+    }
+  });
+  InstallSignalHandlers();
+  setenv("TUVO_FOSSIL", ("fd:" + std::to_string(sv[0]) + suffix).c_str(), 1);
+  SetFossilPort(0);
+  FossilInit();
+
+  // Texts as the kit sends them: up to 255 bytes, every byte value (0xFF doubled on telnet).
+  std::string text;
+  for (int i = 0; i < 255; ++i) text.push_back(static_cast<char>(i * 7 + 1));
+  const std::uint64_t calls_before = SerialSystemCalls();
+  for (auto _ : state) {
+    for (std::size_t sent = 0; sent < kBytesPerRun; sent += text.size()) SendRemote(text);
+    WaitOutputSent();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytesPerRun));
+  state.counters["syscalls_per_MB"] = static_cast<double>(SerialSystemCalls() - calls_before) /
+                                      (static_cast<double>(state.iterations()) * kBytesPerRun / 1e6);
+
+  FossilDeinit();
+  ResetFossil();
+  ResetSerial();
+  shutdown(sv[0], SHUT_RDWR);
+  reader.join();
+  close(sv[0]);
+  close(sv[1]);
+}
+
+void BM_SendRemoteTelnet(benchmark::State& state) { SendRemoteToSocket(state, ""); }
+void BM_SendRemoteRaw(benchmark::State& state) { SendRemoteToSocket(state, "+raw"); }
+
+BENCHMARK(BM_SendRemoteTelnet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SendRemoteRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
