@@ -120,10 +120,21 @@ void Perform() {
 
 }  // namespace
 
+namespace {
+bool StartsCommand(std::uint8_t b) {
+  return b == avatar::kClearScreen || b == avatar::kCommand || b == avatar::kRepeatChar;
+}
+}  // namespace
+
+std::size_t AvatarPassesOnCount(std::string_view text) {
+  if (!g_command.empty()) return 0;
+  std::size_t n = 0;
+  while (n < text.size() && !StartsCommand(static_cast<std::uint8_t>(text[n]))) ++n;
+  return n;
+}
+
 std::string FilterAvatar(std::uint8_t b) {
-  if (g_command.empty() && b != avatar::kClearScreen && b != avatar::kCommand &&
-      b != avatar::kRepeatChar)
-    return std::string(1, static_cast<char>(b));
+  if (g_command.empty() && !StartsCommand(b)) return std::string(1, static_cast<char>(b));
   g_command.push_back(b);
   const std::size_t length = CommandLength();
   const bool nested_pattern = g_repeating_pattern && length != 0 && g_command.size() == length &&
