@@ -26,6 +26,10 @@ bool g_repeating_pattern = false;
 
 std::uint8_t At(std::size_t i) { return g_command[i]; }
 
+bool StartsCommand(std::uint8_t b) {
+  return b == avatar::kClearScreen || b == avatar::kCommand || b == avatar::kRepeatChar;
+}
+
 // The length of the command in g_command once known; 0 when it is not known yet, and
 // kNotACommand when byte 2 names no command.
 constexpr std::size_t kNotACommand = 0xFFFF;
@@ -118,12 +122,6 @@ void Perform() {
   g_command.clear();
 }
 
-}  // namespace
-
-namespace {
-bool StartsCommand(std::uint8_t b) {
-  return b == avatar::kClearScreen || b == avatar::kCommand || b == avatar::kRepeatChar;
-}
 }  // namespace
 
 std::size_t AvatarPassesOnCount(std::string_view text) {

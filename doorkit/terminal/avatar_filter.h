@@ -3,8 +3,8 @@
 // every other byte is handed back for the rest of the path.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
