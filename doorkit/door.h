@@ -32,6 +32,8 @@ int DoorDisplayFile(std::string_view name, std::string_view abort_keys, bool pag
 // Writes through the standard output file (both screens once the session runs).
 void DoorWrite(std::string_view text);
 void DoorWriteLn(std::string_view text = {});
+// Reads one line typed on either keyboard, echoed on both screens.
+Text DoorReadLn();
 
 // ---- Keys and time ---------------------------------------------------------------------
 

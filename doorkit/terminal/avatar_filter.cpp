@@ -19,8 +19,16 @@ constexpr std::size_t kCommandCapacity = 255;
 constexpr std::size_t kMaxPattern = kCommandCapacity - 4;
 
 BoundedText<kCommandCapacity> g_command;
+// A pattern is being repeated. A pattern inside it is not repeated again but shown as text:
+// nested repeats would multiply the output without bound, and one left open at the end of
+// a pattern would complete in its next repetition and open again there, without end.
+bool g_repeating_pattern = false;
 
 std::uint8_t At(std::size_t i) { return g_command[i]; }
+
+bool StartsCommand(std::uint8_t b) {
+  return b == avatar::kClearScreen || b == avatar::kCommand || b == avatar::kRepeatChar;
+}
 
 // The length of the command in g_command once known; 0 when it is not known yet, and
 // kNotACommand when byte 2 names no command.
@@ -76,6 +84,10 @@ void Perform() {
       g_command.clear();
       const std::string pattern = command.substr(3, static_cast<std::uint8_t>(command[2]));
       // Every repetition goes through the whole output path, so both screens show it.
+      struct Repeating {
+        Repeating() { g_repeating_pattern = true; }
+        ~Repeating() { g_repeating_pattern = false; }
+      } repeating;
       for (int i = static_cast<std::uint8_t>(command.back()); i > 0; --i)
         TextWrite(StdOutput, pattern);
       return;
@@ -112,14 +124,22 @@ void Perform() {
 
 }  // namespace
 
+std::size_t AvatarPassesOnCount(std::string_view text) {
+  if (!g_command.empty()) return 0;
+  std::size_t n = 0;
+  while (n < text.size() && !StartsCommand(static_cast<std::uint8_t>(text[n]))) ++n;
+  return n;
+}
+
 std::string FilterAvatar(std::uint8_t b) {
-  if (g_command.empty() && b != avatar::kClearScreen && b != avatar::kCommand &&
-      b != avatar::kRepeatChar)
-    return std::string(1, static_cast<char>(b));
+  if (g_command.empty() && !StartsCommand(b)) return std::string(1, static_cast<char>(b));
   g_command.push_back(b);
   const std::size_t length = CommandLength();
-  if (length == kNotACommand) {
-    // Not an AVATAR command after all: its bytes are ordinary text.
+  const bool nested_pattern = g_repeating_pattern && length != 0 && g_command.size() == length &&
+                              At(0) == avatar::kCommand && At(1) == avatar::kRepeatPattern;
+  if (length == kNotACommand || nested_pattern) {
+    // Not an AVATAR command after all (or a pattern inside a pattern): its bytes are
+    // ordinary text.
     std::string text(g_command.view());
     g_command.clear();
     return text;
@@ -128,4 +148,7 @@ std::string FilterAvatar(std::uint8_t b) {
   return {};
 }
 
-void ResetAvatarFilter() { g_command.clear(); }
+void ResetAvatarFilter() {
+  g_command.clear();
+  g_repeating_pattern = false;
+}

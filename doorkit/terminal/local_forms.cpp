@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "doorkit/terminal/key_queues.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
@@ -38,8 +39,14 @@ int DoorDisplayFile(std::string_view name, std::string_view, bool) {
 
 void DoorWrite(std::string_view text) { TextWrite(StdOutput, text); }
 void DoorWriteLn(std::string_view text) { TextWriteLn(StdOutput, text); }
-bool DoorKeyPressed() { return LocalKeyPressed(); }
-std::uint8_t DoorReadKey() { return LocalReadKey(); }
+// Keys put back into the queues are served before the keyboard.
+bool DoorKeyPressed() { return KeysQueued() || LocalKeyPressed(); }
+std::uint8_t DoorReadKey() {
+  std::uint8_t key = 0;
+  if (TakeQueuedKey(key)) return key;
+  LastKeyLocal = true;
+  return LocalReadKey();
+}
 
 // Whole ticks: (ms + 27) div 55 of them, so 30 ms is one tick and 20 ms none.
 void DoorDelay(unsigned delay_ms) {

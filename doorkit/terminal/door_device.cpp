@@ -1,0 +1,63 @@
+#include "doorkit/terminal/door_device.h"
+
+#include <array>
+#include <string_view>
+
+#include "doorkit/door.h"
+#include "doorkit/session/session.h"
+#include "doorkit/terminal/line_input.h"
+#include "doorkit/terminal/output_path.h"
+
+namespace {
+
+int DoNothing(TextRec&) { return 0; }
+
+// The pending bytes are copied out and the buffer emptied before any of them is processed:
+// a code that writes (a cursor move, a repeated character) then fills a buffer of its own
+// and comes back through here without disturbing this piece.
+void OutputPending(TextRec& f) {
+  std::array<char, 128> piece{};
+  const std::size_t length = f.buf_pos < piece.size() ? f.buf_pos : piece.size();
+  for (std::size_t i = 0; i < length; ++i) piece[i] = static_cast<char>(f.buffer[i]);
+  f.buf_pos = 0;
+  OutputPiece(std::string_view(piece.data(), length));
+}
+
+}  // namespace
+
+void InstallDoorDevice() {
+  Session().SavedInput = StdInput;
+  Session().SavedOutput = StdOutput;
+  AssignDoor(StdInput);
+  AssignDoor(StdOutput);
+  TextReset(StdInput);
+  TextRewrite(StdOutput);
+}
+
+void AssignDoor(TextRec& f) {
+  f = TextRec{};
+  f.handle = kDeviceHandle;
+  f.mode = kFmClosed;
+  f.buf_size = 128;
+  f.open_func = DoorOpen;
+  f.inout_func = DoorInOut;
+  f.flush_func = DoorInOut;
+  f.close_func = DoNothing;
+  f.name.clear();
+}
+
+int DoorOpen(TextRec& f) {
+  if (f.mode == kFmInput) f.flush_func = DoNothing;
+  return 0;
+}
+
+int DoorInOut(TextRec& f) {
+  if (f.mode == kFmInput)
+    ReadTypedLine(f);
+  else
+    OutputPending(f);
+  DoorKeyPressed();
+  return 0;
+}
+
+Text DoorReadLn() { return Text(TextReadLn(StdInput)); }
