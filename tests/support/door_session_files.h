@@ -10,7 +10,14 @@ namespace door_files {
 inline constexpr std::size_t kConfigRaSize = 6331;
 inline constexpr std::size_t kExitInfoSize = 2363;
 
-inline std::string ConfigRa() { return std::string(kConfigRaSize, '\0'); }
+// All zero but the log file's path (a DOS path; none when empty).
+inline std::string ConfigRa(const std::string& log_file = {}) {
+  std::string bytes(kConfigRaSize, '\0');
+  const std::string path = log_file.substr(0, 60);
+  bytes[1410] = static_cast<char>(path.size());
+  bytes.replace(1411, path.size(), path);
+  return bytes;
+}
 
 inline void PutU16(std::string& bytes, std::size_t at, unsigned v) {
   bytes[at] = static_cast<char>(v & 0xFF);
