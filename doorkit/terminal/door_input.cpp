@@ -70,6 +70,7 @@ bool AwaitRemoteByte(int ms) {
     if (!CarrierDetect()) return false;
     const std::int64_t left = deadline - SteadyMs();
     if (left <= 0) return false;
+    LocalKeyPressed();  // the sysop's typing taken in, so that it does not end every wait at once
     WaitForInput(static_cast<int>(left));
   }
 }
@@ -146,6 +147,8 @@ void CheckInactivity() {
 }  // namespace
 
 bool DoorKeyPressed() {
+  // While the session is being ended nothing may start or end anything: keys stay unread.
+  if (DoorEnding) return KeysQueued();
   // Before the session: the local keyboard, after any key put back into the queues.
   if (!Session().DoorActive) return KeysQueued() || LocalKeyPressed();
   DoorTimeWatch();
@@ -206,6 +209,15 @@ void DoorDelay(unsigned delay_ms) {
   }
 }
 
-void TimeSlice() { WaitForInput(MsToNextTick()); }
+// The sysop's typing is taken in first, so that the terminal does not stay readable. While
+// the caller's queue is full, the caller's line may stay readable too: then the wait is a
+// plain sleep to the next tick.
+void TimeSlice() {
+  LocalKeyPressed();
+  if (RemoteKeys.size() >= kKeyQueueRoom)
+    SleepMs(MsToNextTick());
+  else
+    WaitForInput(MsToNextTick());
+}
 
 void ResetDoorInput() { g_idle_at_last_check = 0; }

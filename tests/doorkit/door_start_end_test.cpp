@@ -128,6 +128,22 @@ TEST_F(DoorStartEndTest, ARemoteCallerWhoHangsUpEndsTheSessionInOrder) {
   EXPECT_NE(LoopbackSent().find("hello"), std::string::npos);
 }
 
+// The end flushes the output, which polls the keyboards: a hot key waiting there must not
+// end the program again before the record is written back.
+TEST_F(DoorStartEndTest, AHotKeyWaitingAtTheEndDoesNotStopTheWriteBack) {
+  MakeFile("EXITINFO.BBS", door_files::ExitInfo("Remote Caller", 2400));
+  EXPECT_EQ(Run(+[] {
+              DoorStart();
+              Session().ExitInfoRecord.SetMinutesUsed(5);
+              PushLocalKeys(std::string("\0\x10", 2));  // Alt-Q: quit
+              Halt(0);
+            }),
+            0);
+  EXPECT_EQ(door_files::MinutesUsedOf(Read("EXITINFO.BBS")), 5);
+  EXPECT_EQ(LoopbackCallCount(kFossilDeinit), 1u);
+  EXPECT_TRUE(LocalKeyPressed());  // left unread
+}
+
 TEST_F(DoorStartEndTest, ARemoteSpeedWithoutACallerNameOpensNoPort) {
   MakeFile("EXITINFO.BBS", door_files::ExitInfo("", 2400));
   EXPECT_EQ(Run(+[] {

@@ -95,7 +95,10 @@ class VeldranRemoteTest : public TempDirTest {
 
   // Runs the door until it ends; step sees both screens whenever output arrived and may act
   // (type on the caller's side, hang up, signal). Returns how it ended.
-  DoorRun RunDoor(const std::function<void(const Screen& caller, const Screen& sysop)>& step) {
+  // channel: "fd" (the line on descriptor 3) or "stdio" (the line on standard input and
+  // output, the sysop's screen then on the controlling terminal).
+  DoorRun RunDoor(const std::function<void(const Screen& caller, const Screen& sysop)>& step,
+                  const std::string& channel = "fd") {
     caller_.Clear();
     sysop_.Clear();
     int pair[2];
@@ -107,12 +110,19 @@ class VeldranRemoteTest : public TempDirTest {
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
       ::close(pair[0]);
-      if (pair[1] != 3) {
-        ::dup2(pair[1], 3);
+      if (channel == "stdio") {
+        ::dup2(pair[1], 0);
+        ::dup2(pair[1], 1);
         ::close(pair[1]);
+        ::setenv("TUVO_FOSSIL", "stdio", 1);
+      } else {
+        if (pair[1] != 3) {
+          ::dup2(pair[1], 3);
+          ::close(pair[1]);
+        }
+        ::setenv("TUVO_FOSSIL", "fd:3+raw", 1);
       }
       ::setenv("RA", dir_.c_str(), 1);
-      ::setenv("TUVO_FOSSIL", "fd:3+raw", 1);
       ::setenv("TERM", "xterm-256color", 1);
       ::unsetenv("TUVO_CONSOLE");
       const std::string door = Path("veldran");
@@ -197,24 +207,28 @@ class VeldranRemoteTest : public TempDirTest {
 };
 
 TEST_F(VeldranRemoteTest, ThePictureAndTheListReachTheCallerAndAKeyBringsTheCredits) {
-  bool typed = false;
-  std::vector<std::string> caller_rows, sysop_rows;
-  const DoorRun run = RunDoor([&](const Screen& caller, const Screen& sysop) {
-    if (typed || !AtPrompt(caller) || !AtPrompt(sysop)) return;
-    for (int row = 1; row <= kRows; ++row) caller_rows.push_back(caller.Row(row));
-    for (int row = 1; row <= kRows; ++row) sysop_rows.push_back(sysop.Row(row));
-    CallerTypes(" ");
-    typed = true;
-  });
-  ASSERT_TRUE(typed);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(caller_rows[0].find("Demo picture"), std::string::npos) << caller_rows[0];
-  EXPECT_NE(caller_rows[10].find("Newest Caller"), std::string::npos) << caller_rows[10];
-  EXPECT_NE(caller_rows[11].find("Older Caller"), std::string::npos) << caller_rows[11];
-  EXPECT_EQ(caller_rows, sysop_rows);  // the sysop's screen mirrors the caller's
-  EXPECT_TRUE(caller_.Shows("Ansi By Tamsk"));
-  EXPECT_TRUE(RecordWrittenBack());
-  EXPECT_TRUE(LogTexts().empty());
+  for (const std::string channel : {"fd", "stdio"}) {
+    SCOPED_TRACE(channel);
+    MakeFile("EXITINFO.BBS", record_);
+    bool typed = false;
+    std::vector<std::string> caller_rows, sysop_rows;
+    const DoorRun run = RunDoor([&](const Screen& caller, const Screen& sysop) {
+      if (typed || !AtPrompt(caller) || !AtPrompt(sysop)) return;
+      for (int row = 1; row <= kRows; ++row) caller_rows.push_back(caller.Row(row));
+      for (int row = 1; row <= kRows; ++row) sysop_rows.push_back(sysop.Row(row));
+      CallerTypes(" ");
+      typed = true;
+    }, channel);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(caller_rows[0].find("Demo picture"), std::string::npos) << caller_rows[0];
+    EXPECT_NE(caller_rows[10].find("Newest Caller"), std::string::npos) << caller_rows[10];
+    EXPECT_NE(caller_rows[11].find("Older Caller"), std::string::npos) << caller_rows[11];
+    EXPECT_EQ(caller_rows, sysop_rows);  // the sysop's screen mirrors the caller's
+    EXPECT_TRUE(caller_.Shows("Ansi By Tamsk"));
+    EXPECT_TRUE(RecordWrittenBack());
+    EXPECT_TRUE(LogTexts().empty());
+  }
 }
 
 TEST_F(VeldranRemoteTest, TheCallerHangingUpDuringTheAnimationEndsTheDoorAtOnce) {
