@@ -10,6 +10,7 @@ for config in release sanitize; do
   echo "== $config tests"
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  ctest --test-dir "$top/build/$config" --output-on-failure -j 2
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}  # tests never play sound aloud
+  ctest --test-dir "$top/build/$config" --output-on-failure -j 4
 done
 echo "== all tests passed in both builds"

@@ -1,10 +1,12 @@
 #include "info/halvorn.h"
 
+#include "info/ansi_interpreter.h"
 #include "info/credits.h"
+#include "info/intro.h"
 #include "info/main_menu.h"
 #include "info/marquee.h"
-#include "info/placeholder_screens.h"
 #include "info/screen_effects.h"
+#include "platform/music_player.h"
 #include "platform/runtime.h"
 
 void HalvornMain() {

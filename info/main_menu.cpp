@@ -1,8 +1,10 @@
 #include "info/main_menu.h"
 
+#include "info/application_form.h"
 #include "info/key_hints.h"
+#include "info/list_screens.h"
+#include "info/logo_screen.h"
 #include "info/marquee.h"
-#include "info/placeholder_screens.h"
 #include "info/screen_effects.h"
 #include "info/screen_image.h"
 #include "platform/cp437.h"

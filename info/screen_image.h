@@ -23,3 +23,5 @@ void ShowScreenImage(const std::array<std::uint8_t, Bytes>& image) {
 
 // The menu's full-screen picture, compiled from info/content/menu_picture.art.
 extern const ScreenImage<25> kMenuPicture;
+// The application form's picture (rows 1 to 23), from info/content/form_picture.art.
+extern const ScreenImage<23> kFormPicture;

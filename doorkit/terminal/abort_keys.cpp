@@ -14,7 +14,8 @@ namespace {
 constexpr std::uint8_t kAbortMark = 0x00;
 
 bool IsAbortKey(std::uint8_t key) {
-  return key != kAbortMark && AbortKeys.view().find(static_cast<char>(key)) != std::string_view::npos;
+  return key != kAbortMark &&
+         AbortKeys.view().find(static_cast<char>(key)) != std::string_view::npos;
 }
 
 // Reads the waiting key. An abort key goes back to the front of its queue and true is

@@ -26,6 +26,10 @@ bool g_repeating_pattern = false;
 
 std::uint8_t At(std::size_t i) { return g_command[i]; }
 
+bool StartsCommand(std::uint8_t b) {
+  return b == avatar::kClearScreen || b == avatar::kCommand || b == avatar::kRepeatChar;
+}
+
 // The length of the command in g_command once known; 0 when it is not known yet, and
 // kNotACommand when byte 2 names no command.
 constexpr std::size_t kNotACommand = 0xFFFF;
@@ -120,10 +124,15 @@ void Perform() {
 
 }  // namespace
 
+std::size_t AvatarPassesOnCount(std::string_view text) {
+  if (!g_command.empty()) return 0;
+  std::size_t n = 0;
+  while (n < text.size() && !StartsCommand(static_cast<std::uint8_t>(text[n]))) ++n;
+  return n;
+}
+
 std::string FilterAvatar(std::uint8_t b) {
-  if (g_command.empty() && b != avatar::kClearScreen && b != avatar::kCommand &&
-      b != avatar::kRepeatChar)
-    return std::string(1, static_cast<char>(b));
+  if (g_command.empty() && !StartsCommand(b)) return std::string(1, static_cast<char>(b));
   g_command.push_back(b);
   const std::size_t length = CommandLength();
   const bool nested_pattern = g_repeating_pattern && length != 0 && g_command.size() == length &&

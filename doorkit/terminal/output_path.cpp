@@ -9,16 +9,40 @@
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/local_ansi.h"
 
+namespace {
+
+// Both screens get the text, the caller's first.
+void Show(std::string_view text) {
+  SendRemote(text);
+  for (char t : text) LocalAnsiWrite(static_cast<std::uint8_t>(t));
+}
+
+// How many bytes from the start of text neither the AVATAR filter nor the codes would
+// touch. They are shown as one run: that changes nothing of what either screen gets, as
+// the run is shown whole before any other byte is looked at. With abort keys every byte
+// has its own key check, so there are no runs.
+std::size_t PlainRun(std::string_view text) {
+  if (!AbortKeys.empty()) return 0;
+  return ExpandsToItselfCount(text.substr(0, AvatarPassesOnCount(text)));
+}
+
+}  // namespace
+
 void OutputPiece(std::string_view piece) {
   // After an abort nothing of the output may show, the centring move included.
   if (StartsWithCentreCode(piece) && !AbortRecorded()) CentreLine(piece);
   std::string expanded;
-  for (char c : piece) {
+  while (!piece.empty()) {
+    if (const std::size_t run = PlainRun(piece); run != 0) {
+      Show(piece.substr(0, run));
+      piece.remove_prefix(run);
+      continue;
+    }
+    const auto c = static_cast<std::uint8_t>(piece[0]);
+    piece.remove_prefix(1);
     if (SuppressOutputByte()) continue;
     expanded.clear();
-    for (char s : FilterAvatar(static_cast<std::uint8_t>(c)))
-      expanded += ExpandCode(static_cast<std::uint8_t>(s));
-    SendRemote(expanded);
-    for (char t : expanded) LocalAnsiWrite(static_cast<std::uint8_t>(t));
+    for (char s : FilterAvatar(c)) expanded += ExpandCode(static_cast<std::uint8_t>(s));
+    Show(expanded);
   }
 }

@@ -4,6 +4,8 @@
 
 std::optional<std::string> RaControlCode(std::uint8_t, bool) { return std::nullopt; }
 
+std::size_t RaPassesOnCount(std::string_view text) { return text.size(); }
+
 Text RaExpandPairsForCounting(const Text& line) { return line; }
 
 void ResetRaControlCodes() {}

@@ -4,9 +4,11 @@
 // and language-text collectors. Until they are built every byte passes through unchanged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/bounded_text.h"
 
@@ -14,6 +16,10 @@
 // their collectors or a ^F or ^K waits for its next byte, and for their control characters
 // unless a backtick code is being collected. Nothing when b is not theirs.
 std::optional<std::string> RaControlCode(std::uint8_t b, bool backtick_code_open);
+// How many of the first bytes of text RaControlCode would leave alone, one by one, whatever
+// backtick code is open: none while a collector or a ^F or ^K waits, else the bytes before
+// the first control character.
+std::size_t RaPassesOnCount(std::string_view text);
 
 // For measuring a line to centre: the line with its ^F and then its ^K pairs replaced by
 // the data they stand for (the data codes act as they do when written).

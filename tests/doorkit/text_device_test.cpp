@@ -184,6 +184,16 @@ TEST_F(TextDeviceTest, AnAvatarPatternIsRepeatedThroughTheCodes) {
   EXPECT_EQ(ScreenRow(1), "yy");
 }
 
+TEST_F(TextDeviceTest, AnAvatarCommandSplitOverTwoWritesStaysWhole) {
+  SetEmulation(Emulation::kAvatar);
+  DoorWrite("ab\x16");
+  DoorWrite("\x01\x1E`f15:cd\x16\x08\x03\x05" "ef");
+  EXPECT_EQ(SentToCaller(), "ab\x16\x01\x1E\x16\x01\x1F" "cd\x16\x08\x03\x05" "ef");
+  EXPECT_EQ(ScreenRow(1), "abcd");
+  EXPECT_EQ(ScreenRow(3), "    ef");
+  EXPECT_EQ(CellAttr(4, 2), 0x1F);
+}
+
 TEST_F(TextDeviceTest, APatternInsideAPatternIsShownAsTextAndTheOutputEnds) {
   SetEmulation(Emulation::kAvatar);
   const std::string inner = Bytes({0x16, 0x19, 0x01, 'y', 0xFF});

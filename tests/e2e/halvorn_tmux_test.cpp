@@ -156,8 +156,8 @@ TEST_F(HalvornInTmux, MenuMovesOpensClosesAndQuitsWithTheCredits) {
     EXPECT_TRUE(WaitFor([&] { return Selected() == s.selected; })) << s.key << "\n" << Screen();
   }
 
-  Keys("Enter");  // entry 2: a blank screen after the fade
-  ASSERT_TRUE(WaitFor([&] { return ScreenBlank(); })) << Screen();
+  Keys("Enter");  // entry 2: the member list after the fade
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Zuv MεMBεRS") != std::string::npos; })) << Screen();
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return Selected() == 1; })) << Screen();  // back, entry 1 again
 

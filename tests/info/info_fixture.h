@@ -16,6 +16,7 @@
 #include "platform/bios_video.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/music_player.h"
 #include "platform/screen.h"
 #include "platform/vga.h"
 #include "platform/wait.h"
@@ -50,6 +51,9 @@ class InfoTest : public ::testing::Test {
     ResetScreenEffects();
     ResetMainMenu();
     SetMarqueeStart();
+    // The music stepped by hand: no thread, no sound device.
+    ResetMusicPlayer();
+    UseMusicByHand(false);
     frames.clear();
     on_frame = nullptr;
     SetPresentHook(&TakeFrame);
@@ -60,6 +64,7 @@ class InfoTest : public ::testing::Test {
     frames.clear();
     ResetVga();
     ResetKeyboard();
+    ResetMusicPlayer();
     UseRealClock();
   }
 
