@@ -42,7 +42,9 @@ void ApplyLimits(std::uint16_t security) {
     }
     IoCheck(FileClose(f));
     const std::int32_t left = std::int32_t{best.MinutesPerDay()} - rec.MinutesUsed();
-    rec.SetTimeLeft(left > 0 ? static_cast<std::uint16_t>(left) : 1);
+    // A negative MinutesUsed can push the difference past what the field holds; it must not
+    // wrap round to no time at all.
+    rec.SetTimeLeft(left <= 0 ? 1 : left > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(left));
     rec.SetSpeedLimit(best.SpeedValue(rec.BaudRate()));
   }
   rec.SetSecurity(security);

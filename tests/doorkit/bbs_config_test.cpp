@@ -237,7 +237,7 @@ class LimitsTest : public BoardTest {
     BoardTest::SetUp();
     // Out of order, as a sysop may keep them.
     MakeFile("LIMITS.RA", LimitsRecord(50, 60) + LimitsRecord(10, 30) + LimitsRecord(100, 120) +
-                              LimitsRecord(0, 500));
+                              LimitsRecord(0, 500) + LimitsRecord(200, 65535));
   }
 };
 
@@ -251,8 +251,8 @@ TEST_F(LimitsTest, TheHighestLevelNotAboveTheNewOneCounts) {
   const Case cases[] = {
       {75, 20, 2400, 40, 50024},   {75, 70, 2400, 1, 50024},     {50, 0, 0, 60, 50000},
       {100, -30, 19200, 150, 34656 /* 100192 in 16 bits */},    {5, 0, 2400, 1, 0},
-      {10, 29, 38400, 1, 10999},   {10, 30, 38400, 1, 10999},    {65535, 100, 300, 20, 34467},
-      {49, 0, 9600, 30, 10096},
+      {10, 29, 38400, 1, 10999},   {10, 30, 38400, 1, 10999},    {65535, 100, 300, 65435, 3395},
+      {49, 0, 9600, 30, 10096},    {200, -32768, 0, 65535, 3392},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "security " << c.security << " used " << c.used);
