@@ -430,6 +430,30 @@ TEST_F(AcceptanceTest, ADorinfoOnlyBoardNeverTouchesExitinfo) {
   EXPECT_EQ(Read(Board("EXITINFO.BBS")), planted);
 }
 
+TEST_F(AcceptanceTest, ADorinfoBoardWithoutItsFileStopsAtTheStart) {
+  WriteBoard("dorinfo-board.txt", {});
+  fs::remove(Board("DORINFO1.DEF"));
+  const DoorRun run = RunDoor({}, {{"DORNODE", "2"}, {"DORINFO", "DORINFO1.DEF"}}, {}, false);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(sysop_->Shows("Error opening DORINFO?.DEF!"));
+  EXPECT_TRUE(sysop_->Shows("Tuvo requires either EXITINFO.BBS (RA) or DORINFO?.DEF!"));
+}
+
+// Without the board's language files the door goes on with its own English texts and says
+// so in the log.
+TEST_F(AcceptanceTest, MissingLanguageFilesAreLoggedAndTheDoorGoesOn) {
+  RaBoard(38400, 0x08);
+  fs::remove(Board("LANGUAGE.RA"));
+  fs::remove(Board("ENGLISH.RAL"));
+  const DoorRun run = RunDoor({}, {}, KeyAtPrompt());
+  ASSERT_TRUE(at_prompt_);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(caller_->Shows(kCredit));
+  const std::vector<std::string> log = LogTexts("RA.LOG");
+  ASSERT_EQ(log.size(), 1u) << Read(Board("RA.LOG"));
+  EXPECT_TRUE(HasLineEndingWith(log, "WARNING: Unable to open any .RAL file. Some text may be suppressed!"));
+}
+
 TEST_F(AcceptanceTest, AHangUpEndsTheSessionThroughTheNormalPath) {
   RaBoard(38400, 0x08);
   const std::string record = Read(Board("EXITINFO.BBS"));
