@@ -292,8 +292,10 @@ TEST_F(AcceptanceTest, AnAnsiCallerSeesWhatTheSysopSees) {
   EXPECT_NE(caller_rows_[10].find("Kestrel"), std::string::npos) << caller_rows_[10];
   EXPECT_NE(caller_rows_[5].find(kTitle), std::string::npos) << caller_rows_[5];
   // Both screens alike but for the animation row, which moves on between the two looks.
-  for (int row = 1; row <= 22; ++row)
+  for (int row = 1; row <= kRows; ++row) {
+    if (row == 23) continue;
     EXPECT_EQ(caller_rows_[static_cast<std::size_t>(row - 1)], sysop_rows_[static_cast<std::size_t>(row - 1)]) << "row " << row;
+  }
   EXPECT_TRUE(caller_->Shows(kCredit));
   EXPECT_TRUE(sysop_->Shows(kCredit));
   // Afterwards: the record written back, the activity file gone, nothing logged.
