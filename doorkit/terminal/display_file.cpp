@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::size_t kReadBufferSize = 128;
 constexpr int kLastColumn = 80;
+// The prompt's text is held in 80 characters; a longer language text is cut.
+constexpr std::size_t kMorePromptWidth = 80;
 
 constexpr std::uint8_t kBel = 0x07;
 constexpr std::uint8_t kBs = 0x08;
@@ -150,7 +152,7 @@ int DoorDisplayFile(std::string_view name, std::string_view abort_keys, bool pag
     if ((opened = OpenForDisplay(file, path))) break;
   if (!opened) return kDisplayNotFound;
 
-  const MorePrompt prompt{DoorLangText(kMorePromptText)};
+  const MorePrompt prompt{DoorLangText(kMorePromptText).Sub(0, kMorePromptWidth)};
   const bool abort_keys_given = !abort_keys.empty();
   SetAbortKeys(abort_keys);
 

@@ -226,6 +226,19 @@ TEST_F(DisplayFileTest, TheMorePromptIsTheLanguagesText) {
   }
 }
 
+TEST_F(DisplayFileTest, ALongerPromptIsCutTo80Characters) {
+  const std::string text = "YN= " + std::string(120, '.');
+  MakeFile("LANGUAGE.RA", board_test::LanguageRecord("Long", "LONG.RAL", "LANG"));
+  MakeFile("LONG.RAL", board_test::RalWith(68, 68, text));
+  SelectLanguage();
+  MakeFile("Paged.ASC", Lines(1, 24));
+  RemoteKeys = "\r";
+  EXPECT_EQ(DoorDisplayFile("Paged", "", true), kDisplayShown);
+  std::string erase;
+  for (int i = 0; i < 76; ++i) erase += "\b \b";
+  EXPECT_EQ(SentToCaller(), Lines(1, 23) + std::string(76, '.') + erase + Lines(24, 24));
+}
+
 TEST_F(DisplayFileTest, APageOfZeroOrOneLineShowsTheFileWithoutPauses) {
   MakeFile("Paged.ASC", Lines(1, 60));
   for (int length : {0, 1}) {
