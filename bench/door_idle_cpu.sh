@@ -15,6 +15,7 @@ trap 'rm -rf "$work"' EXIT
 door_dir="$work/board/doors/veldran"
 cp "$bin/veldran" "$door_dir/veldran"
 
+cd "$work/board"  # the board runs its doors from its own directory
 RA="$work/board" TERM=xterm-256color python3 - "$door_dir/veldran" "$seconds" <<'PY'
 import os, pty, select, sys, time, fcntl, termios, struct
 

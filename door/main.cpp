@@ -1,8 +1,14 @@
 #include "door/veldran.h"
+#include "doorkit/session/door_end.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
+#include "platform/serial.h"
 
 int main(int argc, char** argv) {
-  ConsoleOpen(ConsoleTargetFromEnv());
+  ConsoleTarget target = ConsoleTargetFromEnv();
+  // The caller on standard input and output: the sysop's screen is the controlling terminal.
+  if (SerialUsesStdio() && target == ConsoleTarget::kAuto) target = ConsoleTarget::kTty;
+  ConsoleOpen(target);
+  RegisterDoorEnd();
   return RunProgram(argc, argv, VeldranMain);
 }

@@ -10,8 +10,11 @@
 
 // Turns the program into a door session (drop files, serial port, text device, status line).
 void DoorStart();
-// What this caller is doing, for the other nodes.
+// What this caller is doing, for the other nodes (at most 70 characters; written only on a
+// multi-line board).
 void DoorSetActivity(std::string_view activity);
+// Appends one line to the log (the BBS's own under RemoteAccess); never fails visibly.
+void DoorLog(std::string_view text);
 
 // ---- Screen ----------------------------------------------------------------------------
 

@@ -467,6 +467,22 @@ int DosDelete(std::string_view path) {
   return kDosOk;
 }
 
+int DosAppendLine(std::string_view path, std::string_view bytes) {
+  const std::string host = HostPath(path);
+  // O_APPEND puts the file position at the end inside each write, so a line of another
+  // process can never land in the middle of this one.
+  const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return DosErrorOf(errno, host);
+  ssize_t n;
+  do {
+    n = ::write(fd, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  const int error = errno;
+  ::close(fd);
+  if (n < 0) return HandleError(error);
+  return static_cast<std::size_t>(n) == bytes.size() ? kDosOk : kDosAccessDenied;
+}
+
 int DosRename(std::string_view from, std::string_view to) {
   const std::string host_from = HostPath(from);
   const std::string host_to = HostPath(to);

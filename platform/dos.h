@@ -72,6 +72,11 @@ int DosFileSize(int handle, std::int64_t& size);
 int DosTruncate(int handle);  // cut the file at the current position
 int DosClose(int handle);
 int DosDelete(std::string_view path);
+// Appends bytes at the end of a file, creating it when missing, with one open, one write
+// and one close: processes appending to the same file (nodes sharing a log) never interleave
+// their lines or cut the file, and nothing stays open between lines. Returns 0 or a DOS
+// error; a short write (full disk) is error 5.
+int DosAppendLine(std::string_view path, std::string_view bytes);
 int DosRename(std::string_view from, std::string_view to);
 
 struct SearchRec {

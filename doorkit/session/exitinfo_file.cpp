@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::string_view kFileName = "ExitInfo.BBS";
-constexpr std::size_t kMultiLineAt = 1538;  // CONFIG.RA: MultiLine
 
 // The BBS keeps its own handles on the file: read denying writers, write back denying all.
 constexpr std::uint8_t kReadMode = kOpenRead | kShareDenyWrite;       // 20h
@@ -31,7 +30,7 @@ int OpenWithMode(FileRec& f, std::uint8_t mode, std::uint16_t rec_size) {
 
 std::string ExitInfoDir() {
   const DoorSession& s = Session();
-  if (s.ConfigLoaded && s.BbsConfigRecord.Bool(kMultiLineAt)) return {};
+  if (s.ConfigLoaded && s.BbsConfigRecord.MultiLine()) return {};
   return s.BbsDir.str();
 }
 

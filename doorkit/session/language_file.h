@@ -13,8 +13,18 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "platform/bounded_text.h"
+
+// The byte position an index entry stands for.
+std::uint16_t RalPosition(std::uint16_t entry);
+// The length of a text that starts at start: up to the byte before next, the position of the
+// following text, or for the last text to the end of a file of file_size bytes.
+std::uint8_t RalLengthBefore(std::uint16_t start, std::uint16_t next);
+std::uint8_t RalLengthToEnd(std::uint16_t start, std::uint64_t file_size);
+// A text's bytes without its trailing 00h and FFh bytes.
+Text RalTrimmed(std::string_view bytes);
 
 // N, the number of texts; 0 for a file too short to hold it.
 std::uint16_t RalTextCount(std::span<const std::uint8_t> file);

@@ -7,12 +7,11 @@
 
 #include "doorkit/session/byte_image.h"
 #include "doorkit/session/exitinfo.h"
+#include "doorkit/session/language_record.h"
+#include "doorkit/session/raconfig.h"
 #include "platform/bounded_text.h"
 #include "platform/runtime.h"
 
-using BbsConfigImage = ByteImage<6331>;     // CONFIG.RA
-using ModemConfigImage = ByteImage<1159>;   // MODEM.RA
-using LanguageRecordImage = ByteImage<466>; // one record of LANGUAGE.RA
 
 // Replaceable behaviour: procedure slots that start-up fills with the kit's defaults.
 inline constexpr std::size_t kHotKeySlots = 151;  // extended key codes 0 to 150

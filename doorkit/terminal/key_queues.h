@@ -8,6 +8,10 @@
 
 #include "platform/bounded_text.h"
 
+// New keys are taken in only while a queue holds fewer than this many bytes; the rest wait
+// in the keyboard's buffer or the serial driver until there is room.
+inline constexpr std::size_t kKeyQueueRoom = 250;
+
 extern Text LocalKeys;
 extern Text RemoteKeys;
 // The key DoorReadKey returned last came from the sysop's keyboard.

@@ -11,13 +11,6 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 
-namespace {
-constexpr unsigned kMsPerTick = 55;
-bool g_started = false;
-}  // namespace
-
-void DoorStart() { g_started = true; }
-void DoorSetActivity(std::string_view) {}
 // The file's bytes unchanged through the standard output, 128 at a time.
 int DoorDisplayFile(std::string_view name, std::string_view, bool) {
   FileRec file;
@@ -39,17 +32,3 @@ int DoorDisplayFile(std::string_view name, std::string_view, bool) {
 
 void DoorWrite(std::string_view text) { TextWrite(StdOutput, text); }
 void DoorWriteLn(std::string_view text) { TextWriteLn(StdOutput, text); }
-// Keys put back into the queues are served before the keyboard.
-bool DoorKeyPressed() { return KeysQueued() || LocalKeyPressed(); }
-std::uint8_t DoorReadKey() {
-  std::uint8_t key = 0;
-  if (TakeQueuedKey(key)) return key;
-  LastKeyLocal = true;
-  return LocalReadKey();
-}
-
-// Whole ticks: (ms + 27) div 55 of them, so 30 ms is one tick and 20 ms none.
-void DoorDelay(unsigned delay_ms) {
-  const unsigned ticks = (delay_ms + 27) / kMsPerTick;
-  if (ticks > 0) Delay(ticks * kMsPerTick);
-}

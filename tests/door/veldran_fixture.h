@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/door_session_files.h"
 #include "support/temp_dir.h"
 
 #include <cstdint>
@@ -17,6 +18,9 @@
 
 #include "door/last_callers.h"
 #include "door/veldran.h"
+#include "doorkit/session/door_end.h"
+#include "doorkit/session/session.h"
+#include "doorkit/terminal/fossil.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
@@ -75,6 +79,9 @@ class VeldranBoard : public TempDirTest {
   }
   void TearDown() override {
     ::unsetenv("RA");
+    ResetDoorStartEnd();
+    ResetDoorSession();
+    ResetFossil();
     UseRealClock();
     ResetKeyboard();
     ResetLocalScreen();
@@ -89,6 +96,8 @@ class VeldranBoard : public TempDirTest {
     ResetRunTime({ProgramPathInBoard()});
     WriteFile("VELDRAN.ANS", "picture");
     WriteFile("VELDRAN.PMT", "press a key\r\n");
+    WriteFile("CONFIG.RA", door_files::ConfigRa());
+    WriteFile("EXITINFO.BBS", door_files::ExitInfo());
   }
 
   std::string ProgramPathInBoard() const { return DosPathOf(dir_) + "\\VELDRAN.EXE"; }
@@ -115,6 +124,10 @@ class VeldranBoard : public TempDirTest {
   int RunDoor(std::vector<std::string> params = {}) const {
     params.insert(params.begin(), ProgramPathInBoard());
     ResetRunTime(params);
+    ResetDoorStartEnd();
+    ResetDoorSession();
+    ResetFossil();
+    RegisterDoorEnd();
     return RunProgramFlow(VeldranMain);
   }
 

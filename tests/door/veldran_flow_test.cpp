@@ -118,18 +118,19 @@ TEST_F(VeldranFlowTest, NormalRunEndsWithTheCreditsAndErrorlevelZero) {
     const std::uint8_t want = j == credit.size() ? 15 : j == credit.size() - 1 ? 7 : 8;
     EXPECT_EQ(CellAttr(static_cast<int>(21 + j), 6), want) << "credit character " << j;
   }
-  EXPECT_EQ(CellAttr(22, 5), 7);  // nothing drawn before either text
-  EXPECT_EQ(CellAttr(21, 6), 7);
+  EXPECT_EQ(CellAttr(22, 5), 3);  // nothing drawn before either text: the session's clear
+  EXPECT_EQ(CellAttr(21, 6), 3);
 }
 
 TEST_F(VeldranFlowTest, TheCreditsTakeOneTickAStep) {
   WriteNumberedCallers(0);
   WriteFile("VELDRAN.PMT", "");
   PushLocalKeys("q");
-  const std::int64_t before = SteadyMs();
+  const std::uint32_t before = BiosTicks();
   EXPECT_EQ(RunDoor(), 0);
-  // One animation frame, then 24 + 19 steps of the two texts.
-  EXPECT_EQ(SteadyMs() - before, (1 + 24 + 19) * 55);
+  // The board has no LANGUAGE.RA: start-up pauses twice for a second (36 ticks) before it
+  // falls back to the built-in texts. Then one animation frame and 24 + 19 steps of the texts.
+  EXPECT_EQ(BiosTicks() - before, 36u + 1 + 24 + 19);
 }
 
 TEST_F(VeldranFlowTest, NoLocalFromTheCommandLine) {

@@ -124,11 +124,12 @@ TEST_F(AbortKeysTest, AbortPendingAnswersAndKeepsOnlyTheAbortKey) {
 }
 
 TEST_F(AbortKeysTest, SetAbortKeysWaitsUntilTheCallerHasTheOutput) {
-  LoopbackHoldOutput(5);
+  // Held long enough to outlast the watch's own status requests after the write.
+  LoopbackHoldOutput(50);
   DoorWrite("before");
   const std::size_t requests = LoopbackCallCount(kFossilStatus);
   SetAbortKeys("S");
-  EXPECT_GE(LoopbackCallCount(kFossilStatus), requests + 6);
+  EXPECT_GE(LoopbackCallCount(kFossilStatus), requests + 40);
   EXPECT_EQ(AbortKeys, "S");
 }
 

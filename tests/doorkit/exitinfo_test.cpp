@@ -476,7 +476,7 @@ TEST_F(ExitInfoFileTest, MultiLineUsesTheCurrentDirectory) {
   WriteFile(FilePath(), in_bbs_dir);
   WriteFile(Path("EXITINFO.BBS"), in_node_dir);
 
-  Session().BbsConfigRecord.SetU8(1538, 1);  // MultiLine, but CONFIG.RA was not read
+  Session().BbsConfigRecord.SetMultiLine(true);  // but CONFIG.RA was not read
   EXPECT_EQ(ExitInfoDir(), BbsDir());
   Session().ConfigLoaded = true;
   EXPECT_EQ(ExitInfoDir(), "");

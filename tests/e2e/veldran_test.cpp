@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/door_session_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -66,6 +67,8 @@ class VeldranProgramTest : public TempDirTest {
     fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", door_);
     MakeFile("VELDRAN.ANS", "Demo picture\r\n");
     MakeFile("VELDRAN.PMT", "-> press a key <-\r\n<- press a key ->\r\n");
+    MakeFile("CONFIG.RA", door_files::ConfigRa());
+    MakeFile("EXITINFO.BBS", door_files::ExitInfo());
   }
 
   // Runs the door with one parameter (none when empty) until it ends; step is called with
@@ -197,6 +200,7 @@ TEST_F(VeldranProgramTest, TheDemoBoard) {
   door_ = board + "/doors/veldran/veldran";
   ra_ = board;
   fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", door_);
+  fs::current_path(board);  // a multi-line board starts its doors where the drop files are
   struct Row {
     int row;
     const char* shown;
@@ -218,4 +222,63 @@ TEST_F(VeldranProgramTest, TheDemoBoard) {
   }
 }
 
+
+// Under the demo RemoteAccess board the door takes its texts from the board's ENGLISH.RAL,
+// keeps UserDoes.1 beside the BBS's files while it runs, and logs to the board's RA.LOG.
+TEST_F(VeldranProgramTest, TheDemoBoardsLanguageLogAndActivityFile) {
+  const std::string board = Path("board");
+  const std::string command = std::string("'") + TUVO_BINARY_DIR + "/tools/mkboard' '" +
+                              TUVO_SOURCE_DIR + "/demo/board.txt' '" + board + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  door_ = board + "/doors/veldran/veldran";
+  ra_ = board;
+  fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", door_);
+  fs::current_path(board);
+
+  bool typed = false;
+  std::string activity;
+  const auto prompt = KeyOnPrompt("press", typed);
+  EXPECT_EQ(Run("", [&](const Terminal& screen, int fd) {
+              if (!typed && screen.Row(23).find("press") != std::string::npos) activity = FileBytes("board/UserDoes.1");
+              prompt(screen, fd);
+            }),
+            0);
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(activity, "Veldran\r\n");
+  EXPECT_FALSE(FileExists("board/UserDoes.1"));
+  EXPECT_FALSE(FileExists("board/RA.LOG"));  // a normal run logs nothing
+
+  // Without the board's language file the door logs the warning in RA.LOG (what it said on
+  // the screen is cleared when the session starts).
+  fs::remove(Path("board/ENGLISH.RAL"));
+  typed = false;
+  EXPECT_EQ(Run("", KeyOnPrompt("press", typed)), 0);
+  const std::string log = FileBytes("board/RA.LOG");
+  EXPECT_NE(log.find(" RA01 WARNING: Unable to open any .RAL file. Some text may be suppressed!\r\n"),
+            std::string::npos)
+      << log;
+}
+
+// The second demo board runs under another BBS: DORNODE marks it, DORINFO names its file.
+TEST_F(VeldranProgramTest, TheDorInfoDemoBoard) {
+  const std::string board = Path("board");
+  const std::string command = std::string("'") + TUVO_BINARY_DIR + "/tools/mkboard' '" +
+                              TUVO_SOURCE_DIR + "/demo/dorinfo-board.txt' '" + board + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  door_ = board + "/doors/veldran/veldran";
+  ra_ = board;  // no CONFIG.RA there
+  fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", door_);
+  fs::current_path(board);
+  ::setenv("DORNODE", "2", 1);
+  ::setenv("DORINFO", "DORINFO1.DEF", 1);
+  bool typed = false;
+  const int status = Run("", KeyOnPrompt("press", typed));
+  ::unsetenv("DORNODE");
+  ::unsetenv("DORINFO");
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(typed);
+  EXPECT_NE(RowAtPrompt(11).find("Ola Nordmann"), std::string::npos) << RowAtPrompt(11);
+  EXPECT_FALSE(terminal_.Shows("NO BBS SYSTEM DETECTED"));
+  EXPECT_FALSE(FileExists("board/UserDoes.2"));
+}
 }  // namespace

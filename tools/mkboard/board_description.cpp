@@ -98,6 +98,23 @@ bool ParseBoardDescription(const std::string& text, BoardDescription& board, std
       ok = equals != std::string::npos && !Trimmed(rest.substr(0, equals)).empty();
       if (ok) board.exitinfo.emplace_back(Trimmed(rest.substr(0, equals)), Trimmed(rest.substr(equals + 1)));
       else what = "exitinfo needs <field> = <value>";
+    } else if (keyword == "config" || keyword == "modem" || keyword == "dorinfo") {
+      const auto equals = rest.find('=');
+      ok = equals != std::string::npos && !Trimmed(rest.substr(0, equals)).empty();
+      auto& list = keyword == "config" ? board.config : keyword == "modem" ? board.modem : board.dorinfo;
+      if (ok) list.emplace_back(Trimmed(rest.substr(0, equals)), Trimmed(rest.substr(equals + 1)));
+      else what = keyword + " needs <field> = <value>";
+    } else if (keyword == "limit" || keyword == "language" || keyword == "useron") {
+      ok = !rest.empty();
+      auto& list = keyword == "limit" ? board.limits : keyword == "language" ? board.languages : board.useron;
+      if (ok) list.push_back(SplitFields(rest));
+      else what = keyword + " needs its fields";
+    } else if (keyword == "ral") {
+      const auto f = SplitFields(rest);
+      ok = f.size() == 2 && !f[0].empty() && !f[1].empty() && f[0].find('/') == std::string::npos &&
+           f[0].find("..") == std::string::npos;
+      if (ok) board.ral_files.emplace_back(f[0], f[1]);
+      else what = "ral needs <file name in the board> | <source beside the description>";
     } else if (keyword == "door-file") {
       ok = !rest.empty();
       if (ok) board.door_files.push_back(rest);

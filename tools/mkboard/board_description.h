@@ -20,6 +20,14 @@ struct BoardDescription {
   std::string door_dir;             // relative to the board directory ("/" separated)
   std::vector<std::string> door_files;  // relative to the description's directory
   std::vector<std::pair<std::string, std::string>> exitinfo;  // EXITINFO.BBS field, value
+  // The BBS's own files; each is written when it has a statement.
+  std::vector<std::pair<std::string, std::string>> config;   // CONFIG.RA field, value
+  std::vector<std::pair<std::string, std::string>> modem;    // MODEM.RA field, value
+  std::vector<std::vector<std::string>> limits;              // LIMITS.RA records' fields
+  std::vector<std::vector<std::string>> languages;           // LANGUAGE.RA records' fields
+  std::vector<std::pair<std::string, std::string>> ral_files;  // .RAL file, its source
+  std::vector<std::vector<std::string>> useron;              // USERON.BBS records' fields
+  std::vector<std::pair<std::string, std::string>> dorinfo;  // DORINFO1.DEF line, text
 };
 
 // Parses the description; on a fault returns false with "line N: what" in error.

@@ -6,8 +6,14 @@
 #include <sstream>
 
 #include "board_description.h"
+#include "dorinfo_writer.h"
 #include "exitinfo_writer.h"
+#include "language_writer.h"
 #include "lastcall_writer.h"
+#include "limits_writer.h"
+#include "platform/dos.h"
+#include "raconfig_writer.h"
+#include "useron_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +32,57 @@ bool WriteWhole(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
   return static_cast<bool>(out);
+}
+
+// The BBS's configuration, language, who-is-on and door information files, each when the
+// description has a statement for it. "{board}" in paths is the board directory as DOS
+// names it, so the files point into the board wherever it is written.
+bool WriteBbsFiles(const BoardDescription& board, const fs::path& description_path,
+                   const fs::path& board_dir) {
+  std::error_code ec;
+  const std::string board_dos_dir = DosPathOf(fs::absolute(board_dir, ec).lexically_normal().string()) + "\\";
+  std::string error;
+  std::string bytes;
+  const auto write = [&](const char* name, bool ok) {
+    if (!ok) {
+      std::cerr << "mkboard: " << description_path.string() << ": " << error << "\n";
+      return false;
+    }
+    if (!WriteWhole(board_dir / name, bytes)) {
+      std::cerr << "mkboard: cannot write " << (board_dir / name) << "\n";
+      return false;
+    }
+    return true;
+  };
+  if (!board.config.empty() && !write("CONFIG.RA", ConfigRaBytes(board.config, board_dos_dir, bytes, error)))
+    return false;
+  if (!board.modem.empty() && !write("MODEM.RA", ModemRaBytes(board.modem, bytes, error))) return false;
+  if (!board.limits.empty() && !write("LIMITS.RA", LimitsRaBytes(board.limits, bytes, error))) return false;
+  if (!board.languages.empty()) {
+    std::vector<BoardLanguage> languages;
+    for (const auto& f : board.languages) {
+      if (f.size() < 2 || f.size() > 3) {
+        error = "language needs name | .RAL path [| display directory]";
+        return write("LANGUAGE.RA", false);
+      }
+      languages.push_back({f[0], f[1], f.size() == 3 ? f[2] : std::string()});
+    }
+    if (!write("LANGUAGE.RA", LanguageRaBytes(languages, board_dos_dir, bytes, error))) return false;
+  }
+  for (const auto& [file, source] : board.ral_files) {
+    std::string text;
+    if (!ReadWhole(description_path.parent_path() / source, text)) {
+      std::cerr << "mkboard: cannot read " << (description_path.parent_path() / source) << "\n";
+      return false;
+    }
+    const bool ok = RalBytes(text, bytes, error);
+    if (!ok) error = source + ": " + error;
+    if (!write(file.c_str(), ok)) return false;
+  }
+  if (!board.useron.empty() && !write("USERON.BBS", UserOnBytes(board.useron, bytes, error))) return false;
+  if (!board.dorinfo.empty() && !write("DORINFO1.DEF", DorInfoBytes(board.dorinfo, bytes, error)))
+    return false;
+  return true;
 }
 
 }  // namespace
@@ -54,6 +111,7 @@ int main(int argc, char** argv) {
     std::cerr << "mkboard: cannot write " << (board_dir / "LASTCALL.BBS") << "\n";
     return 1;
   }
+  if (!WriteBbsFiles(board, description_path, board_dir)) return 1;
   if (!board.exitinfo.empty()) {
     std::string record;
     if (!ExitInfoBytes(board.exitinfo, record, error)) {
@@ -62,6 +120,11 @@ int main(int argc, char** argv) {
     }
     if (!WriteWhole(board_dir / "EXITINFO.BBS", record)) {
       std::cerr << "mkboard: cannot write " << (board_dir / "EXITINFO.BBS") << "\n";
+      return 1;
+    }
+    // A RemoteAccess board is known by its CONFIG.RA; an all-zero one gives the defaults.
+    if (!fs::exists(board_dir / "CONFIG.RA") && !WriteWhole(board_dir / "CONFIG.RA", std::string(6331, '\0'))) {
+      std::cerr << "mkboard: cannot write " << (board_dir / "CONFIG.RA") << "\n";
       return 1;
     }
   }

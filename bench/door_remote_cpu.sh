@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Processor time of the door during its prompt animation with a remote caller: veldran runs
+# on the demo board with the caller on a socket pair (TUVO_FOSSIL=fd:3) and the sysop's
+# screen in a pseudo-terminal, both read all the time; after 2 seconds for the start and the
+# picture, the utime + stime it uses in 10 seconds is reported as a percentage of one core.
+# Goal: under 2%.
+#
+#   bench/door_remote_cpu.sh [build-dir]     (default build/release; needs veldran and mkboard)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bin=${1:-$top/build/release}
+seconds=${SECONDS_TO_MEASURE:-10}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$bin/tools/mkboard" "$top/demo/board.txt" "$work/board"
+door_dir="$work/board/doors/veldran"
+cp "$bin/veldran" "$door_dir/veldran"
+# The caller on line is remote at 2400 bit/s.
+python3 - "$work/board/EXITINFO.BBS" <<'PY'
+import struct, sys
+with open(sys.argv[1], "r+b") as f:
+    f.write(struct.pack("<H", 2400))
+PY
+
+cd "$work/board"  # the board runs its doors from its own directory
+RA="$work/board" TERM=xterm-256color python3 - "$door_dir/veldran" "$seconds" <<'PY'
+import os, pty, select, socket, sys, time, fcntl, termios, struct
+
+door, seconds = sys.argv[1], float(sys.argv[2])
+caller, line = socket.socketpair()
+pid, fd = pty.fork()
+if pid == 0:
+    os.dup2(line.fileno(), 3)
+    os.environ["TUVO_FOSSIL"] = "fd:3+raw"
+    os.execv(door, [door])
+line.close()
+fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+ticks_per_s = os.sysconf("SC_CLK_TCK")
+
+def cpu_ticks():
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+received = 0
+def drain(until):
+    global received
+    while True:
+        left = until - time.monotonic()
+        if left <= 0:
+            return
+        ready, _, _ = select.select([fd, caller], [], [], left)
+        for r in ready:
+            try:
+                data = os.read(fd, 65536) if r == fd else caller.recv(65536)
+                if r == caller:
+                    received += len(data)
+            except OSError:
+                return
+
+drain(time.monotonic() + 2.0)
+start_ticks, start, start_bytes = cpu_ticks(), time.monotonic(), received
+drain(start + seconds)
+used = (cpu_ticks() - start_ticks) / ticks_per_s
+wall = time.monotonic() - start
+try:
+    caller.send(b" ")
+except OSError:
+    pass
+drain(time.monotonic() + 5.0)
+_, status = os.waitpid(pid, 0)
+print("door cpu with a remote caller: %.2f%% of one core (%.2f s over %.1f s, %d bytes to the caller), exit %d, goal < 2%%"
+      % (100.0 * used / wall, used, wall, received - start_bytes, os.waitstatus_to_exitcode(status)))
+PY

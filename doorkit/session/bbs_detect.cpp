@@ -1,0 +1,22 @@
+#include "doorkit/session/bbs_detect.h"
+
+#include "doorkit/session/session.h"
+#include "doorkit/terminal/helpers.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "platform/runtime.h"
+
+void DetectBbs() {
+  DoorSession& s = Session();
+  if (FindHereOrEnvDir("Config.RA", "RA")) {
+    s.BbsIsRa = true;
+    return;
+  }
+  if (!GetEnv("DORNODE").empty()) {
+    s.BbsIsRa = false;
+    return;
+  }
+  TextWriteLn(StdOutput, CP437("■ NO BBS SYSTEM DETECTED. Halting!"));
+  TextWrite(StdOutput, "\a\a\a");
+  Halt(0);
+}

@@ -1,0 +1,78 @@
+#include "doorkit/session/door_end.h"
+
+#include <string>
+
+#include "doorkit/console/status_line.h"
+#include "doorkit/console/time_watch.h"
+#include "doorkit/session/node_activity.h"
+#include "doorkit/session/door_start_state.h"
+#include "doorkit/session/exitinfo_file.h"
+#include "doorkit/session/language.h"
+#include "doorkit/session/log_file.h"
+#include "doorkit/session/session.h"
+#include "doorkit/terminal/abort_keys.h"
+#include "doorkit/terminal/door_input.h"
+#include "doorkit/terminal/fossil.h"
+#include "doorkit/terminal/helpers.h"
+#include "doorkit/terminal/key_queues.h"
+#include "platform/runtime.h"
+#include "platform/speaker.h"
+
+bool DoorEnding = false;
+
+namespace {
+
+// The location is the run time's ErrorAddr: on this platform the segment is 0 and the
+// offset is what the failing operation passed to RunError (the error number itself when it
+// named no place), so the line still tells the error and where it was raised.
+std::string Hex4(std::uint16_t word) {
+  return HexByte(static_cast<std::uint8_t>(word >> 8)).str() + HexByte(static_cast<std::uint8_t>(word)).str();
+}
+
+void EndSession() {
+  DoorSession& s = Session();
+  DoorStatusPage(10);
+  if (ExitCode > 0 && ErrorAddrSet) {
+    DoorLog("Runtime error " + std::to_string(ExitCode) + " at " + Hex4(ErrorAddr.segment) + ":" +
+            Hex4(ErrorAddr.offset) + " within door, back to the BBS.");
+  }
+  if (CarrierDetect()) {
+    TextFlush(StdOutput);
+    WaitOutputSent();
+  }
+  if (!s.LocalSession) FossilDeinit();
+  WriteExitInfo();
+  CloseLanguage();
+  if (DoorDeviceInstalled) {
+    StdInput = s.SavedInput;
+    StdOutput = s.SavedOutput;
+    DoorDeviceInstalled = false;
+  }
+  ClearActivity();
+}
+
+}  // namespace
+
+void DoorEnd() {
+  DoorEnding = true;
+  try {
+    if (Session().DoorActive) EndSession();
+  } catch (...) {
+    NoSound();
+    DoorEnding = false;
+    throw;
+  }
+  NoSound();
+  DoorEnding = false;
+}
+
+void RegisterDoorEnd() { AddExitProc(DoorEnd); }
+
+void ResetDoorStartEnd() {
+  DoorEnding = false;
+  DoorDeviceInstalled = false;
+  ResetAbortKeys();
+  ResetKeyQueues();
+  ResetTimeWatch();
+  ResetDoorInput();
+}

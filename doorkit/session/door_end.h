@@ -1,0 +1,16 @@
+// The door's start and end: DoorStart (doorkit/door.h) turns the program into a door
+// session; DoorEnd, run at every end of the program, hands the session back to the BBS.
+#pragma once
+
+// True while DoorEnd runs: the watchdogs then end nothing, so that the session still gets
+// written back.
+extern bool DoorEnding;
+
+// Registers DoorEnd as an exit procedure. Called once when the program starts, before the
+// door's own code runs (the run time's exit procedures then run it at every end).
+void RegisterDoorEnd();
+void DoorEnd();
+
+// Everything the start and end keep between them back to program start: the kit's key
+// queues, watch and input counters too, so that a test starts from a fresh program.
+void ResetDoorStartEnd();

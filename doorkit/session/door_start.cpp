@@ -1,0 +1,76 @@
+#include <string>
+
+#include "doorkit/console/default_hooks.h"
+#include "doorkit/console/hot_keys.h"
+#include "doorkit/console/status_line.h"
+#include "doorkit/door.h"
+#include "doorkit/session/bbs_config.h"
+#include "doorkit/session/bbs_detect.h"
+#include "doorkit/session/door_end.h"
+#include "doorkit/session/door_start_state.h"
+#include "doorkit/session/dorinfo.h"
+#include "doorkit/session/exitinfo_file.h"
+#include "doorkit/session/language.h"
+#include "doorkit/session/raconfig.h"
+#include "doorkit/session/session.h"
+#include "doorkit/terminal/door_device.h"
+#include "doorkit/terminal/fossil.h"
+#include "doorkit/terminal/video_setup.h"
+#include "platform/console.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/serial.h"
+
+bool DoorDeviceInstalled = false;
+
+void DoorStart() {
+  DoorSession& s = Session();
+  ConsoleSetBreakChecking(false);
+  SerialSetBreakChecking(false);
+  s.ExitInfoLoaded = false;
+  s.ConfigLoaded = false;
+
+  const std::string program = ParamStr(0);
+  const std::size_t last_backslash = program.rfind('\\');
+  s.ProgramDir = Text(last_backslash == std::string::npos ? std::string() : program.substr(0, last_backslash + 1));
+
+  s.ExitInfoRecord.Clear();
+  s.BbsConfigRecord.Clear();
+  DetectBbs();
+  SetConfigDefaults(s.ProgramDir);
+
+  VideoSetup();
+  if (s.BbsIsRa) LoadBbsConfig();
+  s.AnsiOn = true;
+
+  InstallDefaultHotKeys();
+  s.SysopKeysOn = true;
+  s.IdleCountingOn = true;
+  s.TimeFrozen = false;
+
+  if (s.DoorActive) return;
+  s.DoorActive = true;
+
+  TextAttr = 7;
+  s.RemoteAttr = 7;
+  LocalClrScr();
+
+  ReadExitInfo();
+  ReadDorInfo();
+  SelectLanguage();
+  s.ChatStartText = DoorLangText(69);
+  s.ChatEndText = DoorLangText(71);
+  s.LocalSession = s.ExitInfoRecord.BaudRate() == 0;
+
+  if (!s.LocalSession && !s.ExitInfoRecord.UserName().empty()) {
+    SetFossilPort(static_cast<std::uint16_t>(s.ComPort - 1));
+    FossilInit();
+  }
+  InstallDoorDevice();
+  DoorDeviceInstalled = true;
+  DoorStatusPage(11);
+  InstallDefaultHooks();
+  FileMode = 2;
+  DoorSetActivity("Using a door created with Tuvo v3.00");
+  DoorClrScr();
+}

@@ -1,0 +1,17 @@
+// The log: one line for each event that ends a session abnormally or needs the sysop's
+// attention, in the BBS's own log file under RemoteAccess (CONFIG.RA's LogFileName), else in
+// TUVO.LOG. Several nodes share the file, so each line goes in with its own append.
+//
+//   long style:  "> DD-Mmm HH:MM:SS RAnn text"   (month name from the language texts)
+//   short style: "> HH:MM:SS  text"              (CONFIG.RA's LogStyleShort)
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The line DoorLog appends for text (at most 255 characters kept), with its CR LF.
+std::string LogLine(std::string_view text);
+
+// Appends one line to the log, creating the file when missing. A line that cannot be
+// written is lost; nothing is shown and the program goes on.
+void DoorLog(std::string_view text);

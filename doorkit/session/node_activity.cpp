@@ -1,0 +1,29 @@
+#include "doorkit/session/node_activity.h"
+
+#include "doorkit/door.h"
+#include "doorkit/session/session.h"
+#include "doorkit/terminal/helpers.h"
+#include "platform/dos.h"
+
+namespace {
+constexpr std::size_t kActivityWidth = 70;
+}
+
+std::string ActivityFileName() {
+  const DoorSession& s = Session();
+  const Text dir = s.BbsConfigRecord.ActivityDir();
+  const Text where = dir.empty() ? s.BbsDir : WithBackslash(dir);
+  return where.str() + "UserDoes." + IntToText(s.LineNumber).str();
+}
+
+void DoorSetActivity(std::string_view activity) {
+  const std::string line = std::string(activity.substr(0, kActivityWidth)) + "\r\n";
+  if (!Session().BbsConfigRecord.MultiLine()) return;
+  int handle = -1;
+  if (DosCreate(ActivityFileName(), handle) != kDosOk) return;
+  std::size_t written = 0;
+  (void)DosWrite(handle, line.data(), line.size(), written);
+  (void)DosClose(handle);
+}
+
+void ClearActivity() { (void)DosDelete(ActivityFileName()); }

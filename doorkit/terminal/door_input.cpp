@@ -1,0 +1,223 @@
+#include "doorkit/terminal/door_input.h"
+
+#include "doorkit/console/status_line.h"
+#include "doorkit/console/time_watch.h"
+#include "doorkit/door.h"
+#include "doorkit/session/door_end.h"
+#include "doorkit/session/log_file.h"
+#include "doorkit/session/session.h"
+#include "doorkit/terminal/abort_keys.h"
+#include "doorkit/terminal/fossil.h"
+#include "doorkit/terminal/key_queues.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "platform/wait.h"
+
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr int kNulPairPolls = 255;
+
+std::uint16_t g_idle_at_last_check = 0;
+
+bool IsStatusKey(std::uint8_t scan) { return scan >= 59 && scan <= 68; }
+
+void RunHotKey(HotKeyAction action) {
+  DoorSession& s = Session();
+  s.SysopKeysOn = false;
+  const Text saved = AbortKeys;
+  AbortKeys = Text();
+  try {
+    action();
+  } catch (...) {
+    AbortKeys = saved;
+    s.SysopKeysOn = true;
+    throw;
+  }
+  AbortKeys = saved;
+  s.SysopKeysOn = true;
+}
+
+void TakeLocalKey() {
+  if (LocalKeys.size() >= kKeyQueueRoom || !LocalKeyPressed()) return;
+  const std::uint8_t key = LocalReadKey();
+  if (key != 0) {
+    LocalKeys.push_back(key);
+    return;
+  }
+  const std::uint8_t scan = LocalReadKey();
+  DoorSession& s = Session();
+  const bool page_only = IsStatusKey(scan) && scan != 66 && scan != 67;  // F1-F7, F10
+  if (!page_only) {
+    // Codes above the table's 150 have no action.
+    const HotKeyAction action = scan < kHotKeySlots ? s.HotKeyTable[scan] : nullptr;
+    if (action != nullptr && s.SysopKeysOn) {
+      RunHotKey(action);
+    } else if (scan != 66 && scan != 67) {
+      LocalKeys.push_back(0);
+      LocalKeys.push_back(scan);
+    }
+  }
+  if (IsStatusKey(scan)) DoorStatusPage(scan - 48);
+}
+
+// Waits up to ms for the caller's next byte; false when none came (or the carrier went).
+bool AwaitRemoteByte(int ms) {
+  const std::int64_t deadline = SteadyMs() + ms;
+  for (;;) {
+    if (RemoteCharReady()) return true;
+    if (!CarrierDetect()) return false;
+    const std::int64_t left = deadline - SteadyMs();
+    if (left <= 0) return false;
+    LocalKeyPressed();  // the sysop's typing taken in, so that it does not end every wait at once
+    WaitForInput(static_cast<int>(left));
+  }
+}
+
+void Append(std::uint8_t a, std::uint8_t b) {
+  RemoteKeys.push_back(a);
+  RemoteKeys.push_back(b);
+}
+
+void TakeRemoteByte() {
+  if (Session().LocalSession || RemoteKeys.size() >= kKeyQueueRoom || !RemoteCharReady()) return;
+  const std::uint8_t b = ReadRemoteChar();
+  switch (b) {
+    case 0x00:
+      for (int poll = 0; poll < kNulPairPolls; ++poll) {
+        if (RemoteCharReady()) {
+          Append(0, ReadRemoteChar());
+          return;
+        }
+      }
+      return;  // a lone 00h is dropped
+    case kEsc: {
+      if (!AwaitRemoteByte(kEscWaitMs)) {
+        RemoteKeys.push_back(kEsc);
+        return;
+      }
+      const std::uint8_t y = ReadRemoteChar();
+      if (y != '[') {
+        Append(kEsc, y);
+        return;
+      }
+      // A terminal that sent ESC "[" and no more must not hold the door: after the wait
+      // both go on as they came.
+      if (!AwaitRemoteByte(kCsiWaitMs)) {
+        Append(kEsc, '[');
+        return;
+      }
+      const std::uint8_t x = ReadRemoteChar();
+      switch (x) {
+        case 'A': Append(0, 72); return;
+        case 'B': Append(0, 80); return;
+        case 'C': Append(0, 77); return;
+        case 'D': Append(0, 75); return;
+        case 'H': Append(0, 71); return;
+        case 'K': Append(0, 79); return;
+        default:
+          Append(kEsc, '[');
+          RemoteKeys.push_back(x);
+          return;
+      }
+    }
+    case 0x01: Append(0, 115); return;
+    case 0x03: Append(0, 81); return;
+    case 0x06: Append(0, 116); return;
+    case 0x07: Append(0, 83); return;
+    case 0x12: Append(0, 73); return;
+    case 0x16: Append(0, 82); return;
+    case 0x7F: Append(0, 83); return;
+    default: RemoteKeys.push_back(b); return;
+  }
+}
+
+void CheckInactivity() {
+  const std::uint16_t idle_since = static_cast<std::uint16_t>(IdleTicks - g_idle_at_last_check);
+  if (idle_since <= kTicksPerMinute || DoorEnding) return;
+  g_idle_at_last_check = IdleTicks;
+  const InactivityFunc hook = Session().InactivityHook;
+  if (hook == nullptr || !hook(static_cast<std::uint16_t>(IdleTicks / kTicksPerMinute))) return;
+  DoorLog("Keyboard inactivity timeout. User disconnected.");
+  SetDTR(false);
+  Halt(0);
+}
+
+}  // namespace
+
+bool DoorKeyPressed() {
+  // While the session is being ended nothing may start or end anything: keys stay unread.
+  if (DoorEnding) return KeysQueued();
+  // Before the session: the local keyboard, after any key put back into the queues.
+  if (!Session().DoorActive) return KeysQueued() || LocalKeyPressed();
+  DoorTimeWatch();
+  TakeLocalKey();
+  TakeRemoteByte();
+  const bool waiting = !LocalKeys.empty() || !RemoteKeys.empty();
+  if (waiting) {
+    IdleTicks = 0;
+    g_idle_at_last_check = 0;
+  }
+  CheckInactivity();
+  return waiting;
+}
+
+std::uint8_t DoorReadKey() {
+  std::uint8_t key = 0;
+  if (!Session().DoorActive) {
+    if (TakeQueuedKey(key)) return key;
+    LastKeyLocal = true;
+    return LocalReadKey();
+  }
+  while (!DoorKeyPressed()) TimeSlice();
+  TakeQueuedKey(key);  // local first, but a caller's scan code follows its 00h
+  return key;
+}
+
+std::uint8_t WaitForKeyIn(std::string_view keys) {
+  for (;;) {
+    const std::uint8_t key = DoorReadKey();
+    if (key == 0) {
+      DoorReadKey();
+      continue;
+    }
+    if (keys.find(static_cast<char>(key)) != std::string_view::npos) return key;
+  }
+}
+
+void FlushKeys() {
+  while (DoorKeyPressed()) DoorReadKey();
+}
+
+// Ticks are compared on a count that goes on past midnight, so a delay that spans it lasts
+// as long as any other.
+void DoorDelay(unsigned delay_ms) {
+  const std::uint16_t ticks = static_cast<std::uint16_t>((delay_ms + 27) / 55);
+  if (!Session().DoorActive) {
+    if (ticks > 0) Delay(ticks * 55u);
+    return;
+  }
+  std::uint32_t last = BiosTicks();
+  std::uint32_t passed = 0;
+  while (passed < ticks) {
+    DoorKeyPressed();
+    TimeSlice();
+    const std::uint32_t now = BiosTicks();
+    passed += now >= last ? now - last : now + kTicksPerDay - last;
+    last = now;
+  }
+}
+
+// The sysop's typing is taken in first, so that the terminal does not stay readable. While
+// the caller's queue is full, the caller's line may stay readable too: then the wait is a
+// plain sleep to the next tick.
+void TimeSlice() {
+  LocalKeyPressed();
+  if (RemoteKeys.size() >= kKeyQueueRoom)
+    SleepMs(MsToNextTick());
+  else
+    WaitForInput(MsToNextTick());
+}
+
+void ResetDoorInput() { g_idle_at_last_check = 0; }

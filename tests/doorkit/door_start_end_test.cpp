@@ -1,0 +1,193 @@
+#include "doorkit/session/door_end.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "doorkit/door.h"
+#include "doorkit/session/session.h"
+#include "doorkit/terminal/fossil.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/serial.h"
+#include "platform/serial_loopback.h"
+#include "support/door_session_files.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// A RemoteAccess board in a scratch directory that is also the program directory; each
+// test runs a whole program flow with DoorEnd registered, the caller on the serial loopback.
+class DoorStartEndTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ::setenv("RA", dir_.c_str(), 1);
+    UseTestClock(2026, 12, 22, 12, 0, 0);
+    ResetLocalScreen();
+    ResetKeyboard();
+    UseSerialLoopback();
+    MakeFile("CONFIG.RA", door_files::ConfigRa(DosPathOf(Path("TUVO.LOG"))));
+    MakeFile("EXITINFO.BBS", door_files::ExitInfo());
+    // A language file, so that start-up has no warning of its own to log.
+    std::filesystem::copy_file(std::string(TUVO_SOURCE_DIR) + "/tests/fuzz/corpus/language_file_fuzz/small.ral",
+                               Path("ENGLISH.RAL"));
+  }
+  void TearDown() override {
+    ::unsetenv("RA");
+    ResetDoorStartEnd();
+    ResetDoorSession();
+    ResetFossil();
+    ResetSerial();
+    ResetRunTime();
+    ResetKeyboard();
+    UseRealClock();
+    TempDirTest::TearDown();
+  }
+
+  int Run(void (*flow)()) {
+    ResetRunTime({DosPathOf(dir_) + "\\DOOR.EXE"});
+    ResetDoorStartEnd();
+    ResetDoorSession();
+    ResetFossil();
+    RegisterDoorEnd();
+    return RunProgramFlow(flow);
+  }
+
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  std::vector<std::string> LogTexts() const {
+    std::istringstream in(Read("TUVO.LOG"));
+    std::vector<std::string> texts;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      texts.push_back(line.size() > 23 ? line.substr(23) : line);
+    }
+    return texts;
+  }
+};
+
+TEST_F(DoorStartEndTest, AnEndBeforeDoorStartLeavesEverythingAlone) {
+  const std::string record = Read("EXITINFO.BBS");
+  EXPECT_EQ(Run(+[] { Halt(0); }), 0);
+  EXPECT_TRUE(LoopbackCalls().empty());
+  EXPECT_FALSE(std::filesystem::exists(Path("TUVO.LOG")));
+  EXPECT_EQ(Read("EXITINFO.BBS"), record);
+  EXPECT_FALSE(std::filesystem::exists(Path("UserDoes.1")));
+}
+
+TEST_F(DoorStartEndTest, ARunTimeErrorIsLoggedOnceAndTheRecordStillGoesBack) {
+  EXPECT_EQ(Run(+[] {
+              DoorStart();
+              Session().ExitInfoRecord.SetMinutesUsed(7);
+              RunError(2);
+            }),
+            2);
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Runtime error 2 at 0000:0002 within door, back to the BBS."});
+  EXPECT_EQ(door_files::MinutesUsedOf(Read("EXITINFO.BBS")), 7);
+}
+
+TEST_F(DoorStartEndTest, TheErrorlevelIsTheOneTheDoorChose) {
+  EXPECT_EQ(Run(+[] {
+              DoorStart();
+              Halt(3);
+            }),
+            3);
+  EXPECT_FALSE(std::filesystem::exists(Path("TUVO.LOG")));
+  EXPECT_TRUE(Session().DoorActive);
+  EXPECT_EQ(StdOutput.handle, Session().SavedOutput.handle);  // the screen library's files again
+}
+
+TEST_F(DoorStartEndTest, ARemoteCallerWhoHangsUpEndsTheSessionInOrder) {
+  MakeFile("EXITINFO.BBS", door_files::ExitInfo("Remote Caller", 2400));
+  EXPECT_EQ(Run(+[] {
+              DoorStart();
+              DoorWrite("hello");
+              Session().ExitInfoRecord.SetMinutesUsed(3);
+              LoopbackSetCarrier(false);
+              while (DoorReadKey() != 0) {
+              }
+            }),
+            0);
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Carrier lost."});
+  EXPECT_EQ(door_files::MinutesUsedOf(Read("EXITINFO.BBS")), 3);
+  EXPECT_EQ(LoopbackCallCount(kFossilInit), 1u);
+  EXPECT_EQ(LoopbackCallCount(kFossilDeinit), 1u);
+  EXPECT_NE(LoopbackSent().find("hello"), std::string::npos);
+}
+
+// The end flushes the output, which polls the keyboards: a hot key waiting there must not
+// end the program again before the record is written back.
+TEST_F(DoorStartEndTest, AHotKeyWaitingAtTheEndDoesNotStopTheWriteBack) {
+  MakeFile("EXITINFO.BBS", door_files::ExitInfo("Remote Caller", 2400));
+  EXPECT_EQ(Run(+[] {
+              DoorStart();
+              Session().ExitInfoRecord.SetMinutesUsed(5);
+              PushLocalKeys(std::string("\0\x10", 2));  // Alt-Q: quit
+              Halt(0);
+            }),
+            0);
+  EXPECT_EQ(door_files::MinutesUsedOf(Read("EXITINFO.BBS")), 5);
+  EXPECT_EQ(LoopbackCallCount(kFossilDeinit), 1u);
+  EXPECT_TRUE(LocalKeyPressed());  // left unread
+}
+
+TEST_F(DoorStartEndTest, ARemoteSpeedWithoutACallerNameOpensNoPort) {
+  MakeFile("EXITINFO.BBS", door_files::ExitInfo("", 2400));
+  EXPECT_EQ(Run(+[] {
+              DoorStart();
+              DoorWrite("hello");
+              Halt(0);
+            }),
+            0);
+  EXPECT_TRUE(LoopbackCalls().empty());
+}
+
+TEST_F(DoorStartEndTest, WithTheCarrierGoneTheEndNeitherFlushesNorWaits) {
+  MakeFile("EXITINFO.BBS", door_files::ExitInfo("Remote Caller", 2400));
+  LoopbackHoldOutput(-1);  // output never leaves: a wait would last its whole limit
+  const std::int64_t before = SteadyMs();
+  EXPECT_EQ(Run(+[] {
+              DoorStart();
+              LoopbackSetCarrier(false);
+              Halt(0);
+            }),
+            0);
+  EXPECT_LT(SteadyMs() - before, kOutputSentLimitMs);
+  EXPECT_EQ(LoopbackCallCount(kFossilDeinit), 1u);
+}
+
+TEST_F(DoorStartEndTest, AFailedWriteBackEndsWithErrorlevelZero) {
+  EXPECT_EQ(Run(+[] {
+              DoorStart();
+              std::filesystem::remove("EXITINFO.BBS");
+              Halt(4);
+            }),
+            0);
+}
+
+TEST_F(DoorStartEndTest, NoBbsNoSession) {
+  std::filesystem::remove(Path("CONFIG.RA"));
+  ::unsetenv("RA");
+  EXPECT_EQ(Run(+[] {
+              DoorStart();
+              Halt(9);
+            }),
+            0);
+  EXPECT_FALSE(Session().DoorActive);
+  EXPECT_TRUE(LoopbackCalls().empty());
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "doorkit/session/log_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board_fixture.h"
+#include "doorkit/door.h"
+#include "doorkit/session/node_activity.h"
+#include "doorkit/session/session.h"
+
+namespace {
+
+using namespace board_test;
+
+class LogFileTest : public BoardTest {
+ protected:
+  void SetUp() override {
+    BoardTest::SetUp();
+    Session().BbsConfigRecord.SetLogFileName(DosPathOf(Path("RA.LOG")));
+  }
+};
+
+TEST_F(LogFileTest, BothStylesAndTheNodeTag) {
+  struct Case {
+    bool short_style;
+    std::uint8_t node;
+    const char* line;
+  };
+  const Case cases[] = {
+      {false, 3, "> 05-Mar 09:07:02 RA03 Carrier lost.\r\n"},
+      {true, 3, "> 09:07:02  Carrier lost.\r\n"},
+      {false, 12, "> 05-Mar 09:07:02 RA12 Carrier lost.\r\n"},
+      {false, 7, "> 05-Mar 09:07:02 RA07 Carrier lost.\r\n"},
+      {false, 150, "> 05-Mar 09:07:02 RA150 Carrier lost.\r\n"},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    Session().BbsConfigRecord.SetLogStyleShort(c.short_style);
+    Session().LineNumber = c.node;
+    DoorLog("Carrier lost.");
+    expected += c.line;
+  }
+  EXPECT_EQ(FileBytes("RA.LOG"), expected);  // created by the first line, appended to after
+}
+
+TEST_F(LogFileTest, MonthNamesComeFromTheLanguage) {
+  MakeFile("LANGUAGE.RA", LanguageRecord("Norsk", "NO.RAL"));
+  MakeFile("NO.RAL", RalWith(395, 386, "Mars"));
+  SelectLanguage();
+  DoorLog("x");
+  EXPECT_EQ(FileBytes("RA.LOG"), "> 05-Mar 09:07:02 RA01 x\r\n");  // the date keeps six characters
+  UseTestClock(2026, 3, 15, 23, 59, 59);
+  MakeFile("NO.RAL", RalWith(395, 386, "M\x84r"));
+  CloseLanguage();
+  SelectLanguage();
+  DoorLog("y");
+  EXPECT_EQ(FileBytes("RA.LOG").substr(26), "> 15-M\x84r 23:59:59 RA01 y\r\n");
+}
+
+TEST_F(LogFileTest, LongTextsKeep255Characters) {
+  DoorLog(std::string(300, 'x'));
+  EXPECT_EQ(FileBytes("RA.LOG"), "> 05-Mar 09:07:02 RA01 " + std::string(255, 'x') + "\r\n");
+}
+
+TEST_F(LogFileTest, AnExistingLogIsAppendedToNeverEmptied) {
+  MakeFile("RA.LOG", "+ 05-Mar 09:00:00 RA01 Login\r\n\x1A");
+  int bbs = -1;  // the BBS holds its log open for writing
+  ASSERT_EQ(DosOpen(DosPathOf(Path("RA.LOG")), kOpenReadWrite | kShareDenyWrite, bbs), 0);
+  DoorLog("Carrier lost.");
+  DosClose(bbs);
+  EXPECT_EQ(FileBytes("RA.LOG"),
+            "+ 05-Mar 09:00:00 RA01 Login\r\n\x1A> 05-Mar 09:07:02 RA01 Carrier lost.\r\n");
+}
+
+TEST_F(LogFileTest, FailuresAreSwallowed) {
+  Session().BbsConfigRecord.SetLogFileName(DosPathOf(Path("missing/dir/RA.LOG")));
+  EXPECT_TRUE(RunAsProgram([] { DoorLog("lost"); }).returned);
+  Session().BbsConfigRecord.SetLogFileName("");
+  EXPECT_TRUE(RunAsProgram([] { DoorLog("lost"); }).returned);
+  EXPECT_TRUE(Output().empty());
+}
+
+// Nodes writing to the log at the same time: every line arrives whole and none is lost.
+TEST_F(LogFileTest, LinesOfSeveralNodesNeverInterleave) {
+  constexpr int kNodes = 6;
+  constexpr int kLines = 150;
+  std::vector<pid_t> children;
+  for (int node = 1; node <= kNodes; ++node) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Session().LineNumber = static_cast<std::uint8_t>(node);
+      for (int i = 0; i < kLines; ++i)
+        DoorLog(std::to_string(i) + " " + std::string(static_cast<std::size_t>(40 + (i * 37 + node) % 200), static_cast<char>('a' + node)));
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::istringstream log(FileBytes("RA.LOG"));
+  std::set<std::string> seen;
+  std::string line;
+  while (std::getline(log, line)) {
+    ASSERT_FALSE(line.empty());
+    ASSERT_EQ(line.back(), '\r');
+    line.pop_back();
+    ASSERT_EQ(line.substr(0, 22), "> 05-Mar 09:07:02 RA0" + line.substr(21, 1)) << line;
+    const int node = line[21] - '0';
+    std::istringstream rest(line.substr(23));
+    int i = -1;
+    std::string filler;
+    rest >> i >> filler;
+    ASSERT_EQ(filler, std::string(static_cast<std::size_t>(40 + (i * 37 + node) % 200), static_cast<char>('a' + node))) << line;
+    seen.insert(line.substr(21));
+  }
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(kNodes * kLines));
+}
+
+// ---- The node activity file ----------------------------------------------------------------
+
+class ActivityTest : public BoardTest {
+ protected:
+  void SetUp() override {
+    BoardTest::SetUp();
+    MakeDir("bbs");
+    Session().BbsDir = Text(DosDir("bbs"));
+    Session().BbsConfigRecord.SetMultiLine(true);
+    Session().LineNumber = 3;
+  }
+};
+
+TEST_F(ActivityTest, OneLineCutTo70ReplacedByEachCall) {
+  DoorSetActivity("Using a door created with Tuvo v3.00");
+  EXPECT_EQ(FileBytes("bbs/UserDoes.3"), "Using a door created with Tuvo v3.00\r\n");
+  DoorSetActivity(std::string(80, 'v'));
+  EXPECT_EQ(FileBytes("bbs/UserDoes.3"), std::string(70, 'v') + "\r\n");
+  ClearActivity();
+  EXPECT_FALSE(FileExists("bbs/UserDoes.3"));
+  ClearActivity();  // a missing file is fine
+}
+
+TEST_F(ActivityTest, OnlyOnAMultiLineBoardButAlwaysRemoved) {
+  Session().BbsConfigRecord.SetMultiLine(false);
+  DoorSetActivity("Veldran");
+  EXPECT_FALSE(FileExists("bbs/UserDoes.3"));
+  MakeFile("bbs/UserDoes.3", "left by an earlier run\r\n");
+  ClearActivity();
+  EXPECT_FALSE(FileExists("bbs/UserDoes.3"));
+}
+
+TEST_F(ActivityTest, TheActivityDirectoryOfConfigWins) {
+  MakeDir("nodes");
+  Session().BbsConfigRecord.SetActivityDir(DosPathOf(Path("nodes")));
+  Session().LineNumber = 12;
+  DoorSetActivity("Veldran");
+  EXPECT_EQ(FileBytes("nodes/UserDoes.12"), "Veldran\r\n");
+  EXPECT_EQ(ActivityFileName(), DosDir("nodes") + "UserDoes.12");
+  Session().BbsConfigRecord.SetActivityDir(DosPathOf(Path("gone")));
+  EXPECT_TRUE(RunAsProgram([] { DoorSetActivity("Veldran"); }).returned);
+  EXPECT_TRUE(RunAsProgram(ClearActivity).returned);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The caller's bytes through the key input: translation, the ESC waits, the pair rule.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "doorkit/door.h"
+#include "doorkit/session/door_end.h"
+#include "doorkit/session/session.h"
+#include "doorkit/terminal/fossil.h"
+#include "platform/clock.h"
+#include "platform/runtime.h"
+#include "platform/serial.h"
+#include "platform/serial_loopback.h"
+
+namespace {
+std::string_view g_input;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  UseTestClock(2026, 12, 22, 12, 0, 0);
+  ResetRunTime();
+  ResetDoorSession();
+  ResetDoorStartEnd();
+  UseSerialLoopback();
+  SetFossilPort(0);
+  DoorSession& s = Session();
+  s.DoorActive = true;
+  s.LocalSession = false;
+  s.ExitInfoRecord.SetTimeLeft(600);
+  g_input = std::string_view(reinterpret_cast<const char*>(data), size);
+  RunProgramFlow(+[] {
+    LoopbackReceive(g_input);
+    LoopbackCarrierChange(false);  // the caller hangs up after the last byte: the end
+    for (;;) DoorReadKey();
+  });
+  ResetFossil();
+  ResetSerial();
+  UseRealClock();
+  return 0;
+}
