@@ -187,8 +187,12 @@ TEST_F(HalvornInTmux, SignalsEndItWithZero) {
       {"SIGTERM", [this] { kill(Pid(), SIGTERM); }},
       {"Ctrl-C", [this] { Keys("C-c"); }},
   };
+  const std::string first_socket = socket_;
   for (const Case& c : cases) {
+    // A server of its own for each case: a new session right after kill-server can meet the
+    // old server still shutting down.
     Shell(Tmux("kill-server"));
+    socket_ = first_socket + "_" + std::to_string(&c - cases.data());
     std::remove(pid_file_.c_str());
     Start(80, 25);
     ASSERT_TRUE(WaitFor([&] { return Pid() > 0; }));
