@@ -122,11 +122,6 @@ int main(int argc, char** argv) {
       std::cerr << "mkboard: cannot write " << (board_dir / "EXITINFO.BBS") << "\n";
       return 1;
     }
-    // A RemoteAccess board is known by its CONFIG.RA; an all-zero one gives the defaults.
-    if (!fs::exists(board_dir / "CONFIG.RA") && !WriteWhole(board_dir / "CONFIG.RA", std::string(6331, '\0'))) {
-      std::cerr << "mkboard: cannot write " << (board_dir / "CONFIG.RA") << "\n";
-      return 1;
-    }
   }
   const fs::path door_dir = board.door_dir.empty() ? board_dir : board_dir / board.door_dir;
   fs::create_directories(door_dir, ec);
