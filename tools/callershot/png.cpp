@@ -10,7 +10,7 @@ void PutU32(std::string& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
 }
 
-// Length, type, data, CRC of type and data (PNG specification, 5.3).
+// Length, type, data, CRC of type and data (a PNG chunk, W3C PNG section 5.3).
 void Chunk(std::string& out, const char* type, const std::string& data) {
   PutU32(out, static_cast<std::uint32_t>(data.size()));
   const std::string body = std::string(type, 4) + data;
