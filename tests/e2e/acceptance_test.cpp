@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "support/pty_child.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"
 
@@ -94,11 +95,8 @@ class AcceptanceTest : public TempDirTest {
     if (with_caller) {
       EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     }
-    winsize size{};
-    size.ws_row = kRows;
-    size.ws_col = kColumns;
     int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    const pid_t pid = pty_test::ForkInPty(master, kRows, kColumns);
     if (pid == 0) {
       if (with_caller) {
         ::close(pair[0]);

@@ -20,6 +20,7 @@
 
 #include "platform/dos.h"
 #include "support/door_session_files.h"
+#include "support/pty_child.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"
 
@@ -73,11 +74,8 @@ class VeldranRemoteTest : public TempDirTest {
     sysop_.Clear();
     int pair[2];
     EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    winsize size{};
-    size.ws_row = kRows;
-    size.ws_col = kColumns;
     int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    const pid_t pid = pty_test::ForkInPty(master, kRows, kColumns);
     if (pid == 0) {
       ::close(pair[0]);
       if (channel == "stdio") {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/door_session_files.h"
+#include "support/pty_child.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"
 
@@ -46,11 +47,8 @@ class VeldranProgramTest : public TempDirTest {
   // the terminal whenever output arrived and may type keys. Returns the exit status.
   int Run(const std::string& param, const std::function<void(const Terminal&, int fd)>& step = {}) {
     terminal_.Clear();
-    winsize size{};
-    size.ws_row = kRows;
-    size.ws_col = kColumns;
     int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    const pid_t pid = pty_test::ForkInPty(master, kRows, kColumns);
     if (pid == 0) {
       ::setenv("RA", ra_.c_str(), 1);
       ::setenv("TERM", "xterm-256color", 1);
