@@ -11,7 +11,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -24,7 +23,9 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "support/pty_child.h"
 #include "support/temp_dir.h"
+#include "support/vterm_screen.h"
 
 namespace {
 
@@ -35,49 +36,7 @@ constexpr int kRows = 25;
 constexpr int kColumns = 80;
 constexpr auto kTimeout = std::chrono::seconds(30);
 
-class Screen {
- public:
-  explicit Screen(bool cp437) : cp437_(cp437), vt_(vterm_new(kRows, kColumns)) {
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Screen() { vterm_free(vt_); }
-  Screen(const Screen&) = delete;
-  Screen& operator=(const Screen&) = delete;
-
-  void Feed(const char* bytes, std::size_t n) {
-    std::string utf8;
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto b = static_cast<std::uint8_t>(bytes[i]);
-      utf8 += !cp437_ || b < 0x80 ? std::string(1, bytes[i]) : cp437::GlyphUtf8(b);
-    }
-    vterm_input_write(vt_, utf8.data(), utf8.size());
-  }
-  // Row 1-based, UTF-8, without its trailing blanks.
-  std::string Row(int row) const {
-    std::string text(kColumns * 4, '\0');
-    const VTermRect rect{row - 1, row, 0, kColumns};
-    text.resize(vterm_screen_get_text(screen_, text.data(), text.size(), rect));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
-  bool Shows(const std::string& text) const {
-    for (int row = 1; row <= kRows; ++row)
-      if (Row(row).find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> Rows() const {
-    std::vector<std::string> rows;
-    for (int row = 1; row <= kRows; ++row) rows.push_back(Row(row));
-    return rows;
-  }
-
- private:
-  bool cp437_;
-  VTerm* vt_;
-  VTermScreen* screen_;
-};
+using vterm_test::Screen;
 
 struct DoorRun {
   int status = -1;
@@ -130,17 +89,14 @@ class AcceptanceTest : public TempDirTest {
   // arrived.
   DoorRun RunDoor(const std::vector<std::string>& params, const std::vector<std::pair<std::string, std::string>>& env,
               const std::function<void(Live&)>& step = {}, bool with_caller = true) {
-    caller_ = std::make_unique<Screen>(true);
-    sysop_ = std::make_unique<Screen>(false);
+    caller_ = std::make_unique<Screen>(vterm_test::Input::kCp437);
+    sysop_ = std::make_unique<Screen>(vterm_test::Input::kUtf8);
     int pair[2] = {-1, -1};
     if (with_caller) {
       EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     }
-    winsize size{};
-    size.ws_row = kRows;
-    size.ws_col = kColumns;
     int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    const pid_t pid = pty_test::ForkInPty(master, kRows, kColumns);
     if (pid == 0) {
       if (with_caller) {
         ::close(pair[0]);
@@ -507,7 +463,7 @@ TEST_F(AcceptanceTest, ATelnetCallerOnTheListeningPort) {
     }
   }
   ASSERT_GE(line, 0);
-  Screen caller(true);
+  Screen caller(vterm_test::Input::kCp437);
   std::string received;
   bool typed = false;
   const auto deadline = Clock::now() + kTimeout;

@@ -16,53 +16,34 @@
 #include <thread>
 #include <vector>
 
+#include "support/tmux_session.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kGenerousTimeout = std::chrono::seconds(30);
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-    lines.push_back(text.substr(start, nl - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
+using tmux_test::Lines;
+using tmux_test::Shell;
 
 // Twelve answers; the handle's dot and space become "!" in the file name.
 const std::vector<std::string> kAnswers = {"Kai Lorenz", "Dr. Frost", "19",        "555-0101", "555-0102", "kai@x.org",
                                            "none",       "Frost BBS", "ANSI art", "4",        "no",       "hi there"};
 
-class HalvornFormInTmux : public ::testing::Test {
+class HalvornFormInTmux : public tmux_test::TmuxTest {
  protected:
   void SetUp() override {
-    if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    socket_ = "halvorn_form_test_" + std::to_string(getpid());
+    TmuxTest::SetUp();
+    if (IsSkipped()) return;
+    wait_timeout_ = std::chrono::seconds(30);
+    UseServer("halvorn_form_test");
     std::string tmpl = (std::filesystem::temp_directory_path() / "halvorn_form_e2e.XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
   }
   void TearDown() override {
     if (socket_.empty()) return;
-    Shell(Tmux("kill-server"));
+    TmuxTest::TearDown();
     ::chmod(dir_.c_str(), 0700);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
-  }
-
-  std::string Tmux(const std::string& args) const {
-    return "tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null";
   }
 
   // halvorn in the temporary directory; its exit code is printed after it.
@@ -72,22 +53,11 @@ class HalvornFormInTmux : public ::testing::Test {
     Shell(Tmux("new-session -d -s t -x 80 -y 25 -c '" + dir_ + "' \"" + command + "\""));
   }
 
-  void Keys(const std::string& keys) { Shell(Tmux("send-keys -t t " + keys)); }
-  void Type(const std::string& text) { Shell(Tmux("send-keys -t t -l '" + text + "'")); }
-  std::string Screen() { return Shell(Tmux("capture-pane -p -t t")); }
   std::string Row(int y) {
     const std::vector<std::string> lines = Lines(Screen());
     return lines.size() >= static_cast<std::size_t>(y) ? lines[static_cast<std::size_t>(y - 1)] : std::string();
   }
 
-  bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = Clock::now() + kGenerousTimeout;
-    while (Clock::now() < deadline) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
   bool WaitForText(const std::string& text) {
     return WaitFor([&] { return Screen().find(text) != std::string::npos; });
   }
@@ -108,7 +78,6 @@ class HalvornFormInTmux : public ::testing::Test {
     }
   }
 
-  std::string socket_;
   std::string dir_;
 };
 

@@ -18,73 +18,38 @@
 #include <thread>
 #include <vector>
 
+#include "support/tmux_session.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kGenerousTimeout = std::chrono::seconds(20);
 constexpr int kSampleRate = 44100;
+using tmux_test::Lines;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-    lines.push_back(text.substr(start, nl - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
-class HalvornIntroInTmux : public ::testing::Test {
+class HalvornIntroInTmux : public tmux_test::TmuxTest {
  protected:
   void SetUp() override {
-    if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    socket_ = "halvorn_intro_test_" + std::to_string(getpid());
+    TmuxTest::SetUp();
+    if (IsSkipped()) return;
+    wait_step_ = std::chrono::milliseconds(20);
+    UseServer("halvorn_intro_test");
     dir_ = std::filesystem::path(::testing::TempDir()) / socket_;
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
-    if (!socket_.empty()) Shell(Tmux("kill-server"));
+    TmuxTest::TearDown();
     std::filesystem::remove_all(dir_);
   }
 
-  std::string Tmux(const std::string& args) const {
-    return "tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null";
-  }
   std::string Sound() const { return (dir_ / "sound.raw").string(); }
   std::string PidFile() const { return (dir_ / "pid").string(); }
 
   void Start() {
     const std::string binary = std::string(TUVO_BINARY_DIR) + "/halvorn";
-    const std::string inner = "echo \\$\\$ > '" + PidFile() + "'; exec env -u COLORTERM SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" +
-                              Sound() + "' '" + binary + "'";
-    const std::string command = "sh -c \"" + inner + "\"; echo EXIT=$?; sleep 600";
-    Shell(Tmux("new-session -d -s t -x 80 -y 25 '" + command + "'"));
+    StartWithPid(80, 25, PidFile(),
+                 "env -u COLORTERM SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + Sound() + "' '" + binary + "'");
   }
-  void Keys(const std::string& keys) { Shell(Tmux("send-keys -t t " + keys)); }
-  std::string Screen() { return Shell(Tmux("capture-pane -p -t t")); }
-  int Pid() {
-    int pid = 0;
-    std::ifstream(PidFile()) >> pid;
-    return pid;
-  }
-
-  bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = Clock::now() + kGenerousTimeout;
-    while (Clock::now() < deadline) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
+  int Pid() { return tmux_test::PidIn(PidFile()); }
 
   // The bar heights (0-15) of the nine channels as the screen shows them.
   std::vector<int> Bars() {
@@ -107,7 +72,6 @@ class HalvornIntroInTmux : public ::testing::Test {
     return heights;
   }
 
-  std::string socket_;
   std::filesystem::path dir_;
 };
 

@@ -15,34 +15,17 @@
 #include <thread>
 #include <vector>
 
+#include "support/tmux_session.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kGenerousTimeout = std::chrono::seconds(20);
+using tmux_test::Lines;
+using tmux_test::Shell;
 
 const std::vector<std::string> kEntries = {
     ".:.....L0G0......:.", "DÆ' 1996 Zuv STAFF",  ".:0UR KεWL B0ARDS:.", ".:.0UR.RεLεÆSεS..:.",
     ".:.....iNF0......:.", ".:...ÆPPLY.Zuv...:.", ".:.....QUiT......:.",
 };
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-    lines.push_back(text.substr(start, nl - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
 
 // The background colour (SGR 40-47) in force where text starts on a line with escapes.
 int BackgroundAt(const std::string& line, std::size_t pos) {
@@ -65,44 +48,24 @@ int BackgroundAt(const std::string& line, std::size_t pos) {
   return background;
 }
 
-class HalvornInTmux : public ::testing::Test {
+class HalvornInTmux : public tmux_test::TmuxTest {
  protected:
   void SetUp() override {
-    if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    socket_ = "halvorn_test_" + std::to_string(getpid());
+    TmuxTest::SetUp();
+    if (IsSkipped()) return;
+    UseServer("halvorn_test");
     pid_file_ = ::testing::TempDir() + socket_ + ".pid";
     std::remove(pid_file_.c_str());
   }
   void TearDown() override {
-    if (!socket_.empty()) Shell(Tmux("kill-server"));
+    TmuxTest::TearDown();
     std::remove(pid_file_.c_str());
   }
 
-  std::string Tmux(const std::string& args) const {
-    return "tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null";
-  }
-
-  // Starts halvorn in a detached session of the given size; its exit code is printed after it.
+  // Starts halvorn in a detached session of the given size.
   void Start(int columns, int rows) {
     const std::string binary = std::string(TUVO_BINARY_DIR) + "/halvorn";
-    // The inner shell writes its own pid (\$\$ escapes the outer shell), then becomes halvorn.
-    const std::string inner = "echo \\$\\$ > '" + pid_file_ + "'; exec env -u COLORTERM '" + binary + "'";
-    const std::string command = "sh -c \"" + inner + "\"; echo EXIT=$?; sleep 600";
-    Shell(Tmux("new-session -d -s t -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " '" +
-             command + "'"));
-  }
-
-  void Keys(const std::string& keys) { Shell(Tmux("send-keys -t t " + keys)); }
-  std::string Screen() { return Shell(Tmux("capture-pane -p -t t")); }
-  std::string ScreenWithColours() { return Shell(Tmux("capture-pane -p -e -t t")); }
-
-  bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = Clock::now() + kGenerousTimeout;
-    while (Clock::now() < deadline) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    StartWithPid(columns, rows, pid_file_, "env -u COLORTERM '" + binary + "'");
   }
 
   // The entry the menu shows selected (0: no menu on the screen).
@@ -125,13 +88,8 @@ class HalvornInTmux : public ::testing::Test {
     return true;
   }
 
-  int Pid() {
-    int pid = 0;
-    std::ifstream(pid_file_) >> pid;
-    return pid;
-  }
+  int Pid() { return tmux_test::PidIn(pid_file_); }
 
-  std::string socket_;
   std::string pid_file_;
 };
 

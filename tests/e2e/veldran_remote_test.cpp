@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <chrono>
 #include <filesystem>
@@ -21,7 +20,9 @@
 
 #include "platform/dos.h"
 #include "support/door_session_files.h"
+#include "support/pty_child.h"
 #include "support/temp_dir.h"
+#include "support/vterm_screen.h"
 
 namespace {
 
@@ -32,37 +33,7 @@ constexpr int kRows = 25;
 constexpr int kColumns = 80;
 constexpr auto kTimeout = std::chrono::seconds(20);
 
-class Screen {
- public:
-  Screen() : vt_(vterm_new(kRows, kColumns)) {
-    vterm_set_utf8(vt_, 0);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Screen() { vterm_free(vt_); }
-  Screen(const Screen&) = delete;
-  Screen& operator=(const Screen&) = delete;
-
-  void Clear() { vterm_screen_reset(screen_, 1); }
-  void Feed(const char* bytes, std::size_t n) { vterm_input_write(vt_, bytes, n); }
-  // Row 1-based, without its trailing blanks.
-  std::string Row(int row) const {
-    std::string text(kColumns * 4, '\0');
-    const VTermRect rect{row - 1, row, 0, kColumns};
-    text.resize(vterm_screen_get_text(screen_, text.data(), text.size(), rect));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
-  bool Shows(const std::string& text) const {
-    for (int row = 1; row <= kRows; ++row)
-      if (Row(row).find(text) != std::string::npos) return true;
-    return false;
-  }
-
- private:
-  VTerm* vt_;
-  VTermScreen* screen_;
-};
+using vterm_test::Screen;
 
 struct DoorRun {
   int status = -1;          // exit status, -1 when killed or not ended
@@ -103,11 +74,8 @@ class VeldranRemoteTest : public TempDirTest {
     sysop_.Clear();
     int pair[2];
     EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    winsize size{};
-    size.ws_row = kRows;
-    size.ws_col = kColumns;
     int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    const pid_t pid = pty_test::ForkInPty(master, kRows, kColumns);
     if (pid == 0) {
       ::close(pair[0]);
       if (channel == "stdio") {
@@ -202,8 +170,8 @@ class VeldranRemoteTest : public TempDirTest {
   std::string record_;
   pid_t pid_ = -1;
   int caller_fd_ = -1;
-  Screen caller_;
-  Screen sysop_;
+  Screen caller_{vterm_test::Input::kBytes};
+  Screen sysop_{vterm_test::Input::kBytes};
 };
 
 TEST_F(VeldranRemoteTest, ThePictureAndTheListReachTheCallerAndAKeyBringsTheCredits) {

@@ -6,7 +6,6 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,7 +15,9 @@
 #include <vector>
 
 #include "support/door_session_files.h"
+#include "support/pty_child.h"
 #include "support/temp_dir.h"
+#include "support/vterm_screen.h"
 
 namespace {
 
@@ -27,36 +28,7 @@ constexpr int kColumns = 80;
 constexpr auto kTimeout = std::chrono::seconds(20);
 
 // The program's terminal as libvterm draws it.
-class Terminal {
- public:
-  Terminal() : vt_(vterm_new(kRows, kColumns)) {
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Terminal() { vterm_free(vt_); }
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-
-  void Clear() { vterm_screen_reset(screen_, 1); }
-  void Feed(const char* bytes, std::size_t n) { vterm_input_write(vt_, bytes, n); }
-  // Row 1-based, as UTF-8.
-  std::string Row(int row) const {
-    std::string text(kColumns * 4, '\0');
-    const VTermRect rect{row - 1, row, 0, kColumns};
-    text.resize(vterm_screen_get_text(screen_, text.data(), text.size(), rect));
-    return text;
-  }
-  bool Shows(const std::string& text) const {
-    for (int row = 1; row <= kRows; ++row)
-      if (Row(row).find(text) != std::string::npos) return true;
-    return false;
-  }
-
- private:
-  VTerm* vt_;
-  VTermScreen* screen_;
-};
+using Terminal = vterm_test::Screen;
 
 class VeldranProgramTest : public TempDirTest {
  protected:
@@ -75,11 +47,8 @@ class VeldranProgramTest : public TempDirTest {
   // the terminal whenever output arrived and may type keys. Returns the exit status.
   int Run(const std::string& param, const std::function<void(const Terminal&, int fd)>& step = {}) {
     terminal_.Clear();
-    winsize size{};
-    size.ws_row = kRows;
-    size.ws_col = kColumns;
     int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    const pid_t pid = pty_test::ForkInPty(master, kRows, kColumns);
     if (pid == 0) {
       ::setenv("RA", ra_.c_str(), 1);
       ::setenv("TERM", "xterm-256color", 1);
