@@ -13,6 +13,7 @@
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/door_device.h"
+#include "bench/socket_reader.h"
 #include "doorkit/terminal/fossil.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -41,18 +42,13 @@ std::string AnsiScreen() {
 }
 
 void BM_AnsiScreenThroughTheDevice(benchmark::State& state) {
-  int sv[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+  SocketReader caller;
+  if (!caller.ok()) {
     state.SkipWithError("socketpair");
     return;
   }
-  std::thread reader([fd = sv[1]] {
-    char buf[65536];
-    while (read(fd, buf, sizeof buf) > 0) {
-    }
-  });
   InstallSignalHandlers();
-  setenv("TUVO_FOSSIL", ("fd:" + std::to_string(sv[0]) + "+raw").c_str(), 1);
+  setenv("TUVO_FOSSIL", ("fd:" + std::to_string(caller.door_fd()) + "+raw").c_str(), 1);
   ResetLocalScreen();
   ResetDoorSession();
   Session().DoorActive = true;
@@ -74,10 +70,6 @@ void BM_AnsiScreenThroughTheDevice(benchmark::State& state) {
   FossilDeinit();
   ResetFossil();
   ResetSerial();
-  shutdown(sv[0], SHUT_RDWR);
-  reader.join();
-  close(sv[0]);
-  close(sv[1]);
 }
 
 BENCHMARK(BM_AnsiScreenThroughTheDevice)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/socket_reader.h"
 #include "doorkit/terminal/fossil.h"
 #include "platform/serial.h"
 #include "platform/signals.h"
@@ -17,18 +18,13 @@ namespace {
 constexpr std::size_t kBytesPerRun = 10 * 1000 * 1000;
 
 void SendRemoteToSocket(benchmark::State& state, const char* suffix) {
-  int sv[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+  SocketReader caller;
+  if (!caller.ok()) {
     state.SkipWithError("socketpair");
     return;
   }
-  std::thread reader([fd = sv[1]] {
-    char buf[65536];
-    while (read(fd, buf, sizeof buf) > 0) {
-    }
-  });
   InstallSignalHandlers();
-  setenv("TUVO_FOSSIL", ("fd:" + std::to_string(sv[0]) + suffix).c_str(), 1);
+  setenv("TUVO_FOSSIL", ("fd:" + std::to_string(caller.door_fd()) + suffix).c_str(), 1);
   SetFossilPort(0);
   FossilInit();
 
@@ -47,10 +43,6 @@ void SendRemoteToSocket(benchmark::State& state, const char* suffix) {
   FossilDeinit();
   ResetFossil();
   ResetSerial();
-  shutdown(sv[0], SHUT_RDWR);
-  reader.join();
-  close(sv[0]);
-  close(sv[1]);
 }
 
 void BM_SendRemoteTelnet(benchmark::State& state) { SendRemoteToSocket(state, ""); }
