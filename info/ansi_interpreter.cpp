@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
+#include "platform/wait.h"
 
 AnsiState Ansi;
 

@@ -4,7 +4,7 @@
 #include "info/content_texts.h"
 #include "info/screen_effects.h"
 #include "info/screen_image.h"
-#include "platform/clock.h"
+#include "platform/wait.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"

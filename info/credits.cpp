@@ -1,7 +1,7 @@
 #include "info/credits.h"
 
 #include "platform/bounded_text.h"
-#include "platform/clock.h"
+#include "platform/wait.h"
 #include "platform/screen.h"
 
 namespace {

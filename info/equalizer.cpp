@@ -55,3 +55,5 @@ void DrawEqualizerFrame() {
     DrawBar(channel, level);
   }
 }
+
+void ResetEqualizer() { g_status = {}; }

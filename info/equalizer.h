@@ -19,3 +19,5 @@ void WaitRetraceEnd();
 // One frame: the player's status, the end of a retrace, then the nine bars by their levels;
 // a channel at FFh is left as the previous frames drew it.
 void DrawEqualizerFrame();
+// No status block copied yet.
+void ResetEqualizer();

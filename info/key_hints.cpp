@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "info/screen_effects.h"
-#include "platform/clock.h"
+#include "platform/wait.h"
 #include "platform/screen.h"
 
 namespace {

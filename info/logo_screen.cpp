@@ -5,7 +5,7 @@
 #include "info/content_texts.h"
 #include "info/screen_effects.h"
 #include "info/screen_frame.h"
-#include "platform/clock.h"
+#include "platform/wait.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"

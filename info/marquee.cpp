@@ -1,6 +1,6 @@
 #include "info/marquee.h"
 
-#include "platform/clock.h"
+#include "platform/wait.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -38,4 +38,9 @@ void ShowMarquee() {
     RotateRight(PromptLine);
     Delay(kStepMs);
   } while (!LocalKeyPressed());
+}
+
+void ResetMarquee() {
+  TitleLine.clear();
+  PromptLine.clear();
 }

@@ -10,6 +10,8 @@ extern BoundedText<255> PromptLine;
 // The start texts: "Zuv Rulez" padded to 75 characters, and "Choose an Option" between
 // twelve spaces on each side (40 characters).
 void SetMarqueeStart();
+// Both lines empty, as before start-up.
+void ResetMarquee();
 
 // Draws both lines and rotates them one step every 55 ms until a key is waiting (the key is
 // left unread). Draws at least one step.

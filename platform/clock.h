@@ -1,6 +1,6 @@
 // Time on the PC: the BIOS tick count at 0040:006C (18.2 ticks a second since midnight,
-// back to 0 at midnight), the DOS date and time, and the screen library's Delay. All of it
-// runs on one clock: the real time of day, or a test clock that tests set and advance.
+// back to 0 at midnight) and the DOS date and time. All of it runs on one clock: the real
+// time of day, or another time source installed in its place (the tests' settable clock).
 #pragma once
 
 #include <cstdint>
@@ -36,14 +36,17 @@ constexpr std::int64_t MsAtTicks(std::uint32_t ticks) {
 // Milliseconds from now until the tick count next changes (at least 1).
 int MsToNextTick();
 
-// Waits delay_ms milliseconds (the screen library's Delay). Sleeps; on the test clock the
-// clock moves on instead.
-void Delay(unsigned delay_ms);
-
-// The test clock: from this call on, every reading comes from a clock that moves only when
-// a test advances it or the program waits.
-void UseTestClock(int year, int month, int day, int hour, int minute, int second,
-                  int hundredths = 0);
-void AdvanceTestClock(std::int64_t ms);
-bool TestClockActive();
-void UseRealClock();
+// Where the time comes from when it is not the system's clock. A source that is installed
+// also takes over the waits (platform/wait.h): instead of blocking, they let its time pass.
+class TimeSource {
+ public:
+  virtual ~TimeSource() = default;
+  virtual DosDate Date() const = 0;
+  virtual std::int64_t MsSinceMidnight() const = 0;
+  virtual std::int64_t SteadyMs() const = 0;
+  // A wait of ms milliseconds: the source's time moves on by that much.
+  virtual void Pass(std::int64_t ms) = 0;
+};
+// nullptr: the system clock again.
+void SetTimeSource(TimeSource* source);
+TimeSource* InstalledTimeSource();

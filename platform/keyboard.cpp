@@ -93,7 +93,7 @@ void SetKeyboardInput(int fd) {
   if (fd >= 0) WatchDescriptor(fd);
 }
 
-void PushLocalKeys(std::string_view pc_keys) {
+void QueueLocalKeys(std::string_view pc_keys) {
   for (char c : pc_keys) g_keys.push_back(static_cast<std::uint8_t>(c));
 }
 void SetShiftFlags(std::uint8_t flags) { g_shift_flags = flags; }

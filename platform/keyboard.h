@@ -3,8 +3,8 @@
 // and the shift flags at 0040:0017.
 //
 // On Linux the keys come from the user's terminal in raw mode (platform/console.h) and are
-// decoded from the terminal's sequences (platform/key_decoder.h). Tests push PC keys
-// directly into the queue.
+// decoded from the terminal's sequences (platform/key_decoder.h). Keys from any other source
+// (a test's script) join the same queue as PC key bytes.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +40,9 @@ std::uint8_t ShiftFlags();
 // are read without blocking and decoded (platform/key_decoder.h) into the queue.
 void SetKeyboardInput(int fd);
 
-// Test double: PC key bytes ("\x00\x48" for Up) appended to the queue.
-void PushLocalKeys(std::string_view pc_keys);
+// PC key bytes ("\x00\x48" for Up) from a source other than the terminal, behind the keys
+// already queued; and the shift flags such a source reports.
+void QueueLocalKeys(std::string_view pc_keys);
 void SetShiftFlags(std::uint8_t flags);
 // Empties the queue and the decoder, clears the shift flags, forgets the input descriptor.
 void ResetKeyboard();

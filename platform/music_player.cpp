@@ -190,18 +190,12 @@ void MusicRelease() {
   g_music.chip.reset();
 }
 
-void UseMusicByHand(bool with_emulator) {
-  g_music.by_hand = true;
-  g_music.by_hand_emulator = with_emulator;
+void SetManualMusicDrive(bool manual, bool with_emulator) {
+  g_music.by_hand = manual;
+  g_music.by_hand_emulator = manual && with_emulator;
 }
 
-void MusicTick() {
-  if (g_music.by_hand) MusicStepOneTick();
-}
-
-void MusicRender(std::int16_t* samples, std::size_t count) {
-  if (g_music.by_hand) MusicRenderSamples(samples, count);
-}
+bool ManualMusicDrive() { return g_music.by_hand; }
 
 void SetMusicTap(OplTapSink sink) {
   g_music.sink = std::move(sink);

@@ -58,15 +58,12 @@ void MusicStop();
 // Frees the player and the chip.
 void MusicRelease();
 
-// ---- Test double ------------------------------------------------------------------------
+// ---- Seams for tests -------------------------------------------------------------------
 
-// From the next MusicStart on: no thread and no sound device; the test steps the player
-// with MusicTick (a silent chip) or renders samples with MusicRender (the emulator).
-void UseMusicByHand(bool with_emulator);
-// One player tick, as the timer would give it.
-void MusicTick();
-// Fills samples (mono, 16 bit, 44100 a second), stepping the player at every 1/18.2 s.
-void MusicRender(std::int16_t* samples, std::size_t count);
+// From the next MusicStart on (true): no thread and no sound device; whoever set it steps the
+// player itself (platform/music_drive.h), through a silent chip or the emulator.
+void SetManualMusicDrive(bool manual, bool with_emulator);
+bool ManualMusicDrive();
 // Every chip access from the next MusicStart on, and a kStep after each tick.
 void SetMusicTap(OplTapSink sink);
 // The chip register's value as last written (0 when nothing plays).

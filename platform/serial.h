@@ -61,7 +61,7 @@ struct FossilRegs {
 // INT 14h: one call of the driver in effect.
 void FossilCall(FossilRegs& regs);
 
-// The driver FossilCall reaches: the Linux driver, or a test double (platform/serial_loopback.h).
+// The driver FossilCall reaches: the Linux driver, or a test double (testing/serial_loopback.h).
 using FossilDriver = void (*)(FossilRegs& regs);
 void SetFossilDriver(FossilDriver driver);  // nullptr: the Linux driver
 void LinuxFossilDriver(FossilRegs& regs);

@@ -40,8 +40,7 @@ struct VgaState {
   std::uint8_t write_index = 0;
   int write_component = 0;
   std::array<std::uint8_t, 3> pending{};
-  bool recording = false;
-  std::vector<PortAccess> log;
+  PortAccessObserver observer = nullptr;
 };
 
 VgaState g_vga;
@@ -86,7 +85,7 @@ std::uint8_t InDacData() {
 std::uint8_t InInputStatus() { return InRetrace(SteadyMs()) ? kStatusVerticalRetrace : 0; }
 
 void Record(std::uint16_t port, std::uint8_t value, bool write) {
-  if (g_vga.recording) g_vga.log.push_back({port, value, write, SteadyMs()});
+  if (g_vga.observer != nullptr) g_vga.observer({port, value, write, SteadyMs()});
 }
 
 }  // namespace
@@ -129,7 +128,6 @@ void SleepUntilRetraceChange() {
   SleepMs(static_cast<int>(at - now));
 }
 
-void RecordPortAccesses(bool on) { g_vga.recording = on; }
-const std::vector<PortAccess>& PortAccessLog() { return g_vga.log; }
+void SetPortAccessObserver(PortAccessObserver observer) { g_vga.observer = observer; }
 
 void ResetVga() { g_vga = VgaState{}; }

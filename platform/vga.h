@@ -49,7 +49,7 @@ std::uint8_t PortIn(std::uint16_t port);
 // the test clock the clock moves on to that moment.
 void SleepUntilRetraceChange();
 
-// Test double: every port access, in order, while recording is on.
+// One port access, as an observer sees it.
 struct PortAccess {
   std::uint16_t port;
   std::uint8_t value;
@@ -57,8 +57,9 @@ struct PortAccess {
   std::int64_t at_ms;  // SteadyMs of the access
   bool operator==(const PortAccess&) const = default;
 };
-void RecordPortAccesses(bool on);
-const std::vector<PortAccess>& PortAccessLog();
+// Called on every port access (nullptr: none); the tests' recorder is one.
+using PortAccessObserver = void (*)(const PortAccess&);
+void SetPortAccessObserver(PortAccessObserver observer);
 
-// Default palette, indexes and counters as after power-on; recording off and log empty.
+// Default palette, indexes and counters as after power-on; no observer.
 void ResetVga();

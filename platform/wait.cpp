@@ -18,9 +18,9 @@ SerialWaitHook g_serial_wait = nullptr;
 void Block(int timeout_ms, bool with_watched) {
   DispatchPendingSignal();
   if (g_serial_wait != nullptr) g_serial_wait();
-  if (TestClockActive()) {
+  if (TimeSource* source = InstalledTimeSource()) {
     PresentBeforeWait();  // tests see every frame the user would see
-    AdvanceTestClock(timeout_ms);
+    source->Pass(timeout_ms);
     return;
   }
   PresentBeforeWait();
@@ -50,15 +50,17 @@ void WaitForInput(int timeout_ms) { Block(timeout_ms, true); }
 
 void SleepMs(int delay_ms) {
   // Input does not end a sleep, only a signal does.
-  if (TestClockActive()) {
+  if (TimeSource* source = InstalledTimeSource()) {
     DispatchPendingSignal();
     PresentBeforeWait();
-    AdvanceTestClock(delay_ms);
+    source->Pass(delay_ms);
     return;
   }
   const std::int64_t deadline = SteadyMs() + delay_ms;
   for (std::int64_t left = delay_ms; left > 0; left = deadline - SteadyMs()) Block(static_cast<int>(left), false);
 }
+
+void Delay(unsigned delay_ms) { SleepMs(static_cast<int>(delay_ms)); }
 
 void WatchDescriptor(int fd) {
   if (fd >= 0 && std::find(g_watched.begin(), g_watched.end(), fd) == g_watched.end()) g_watched.push_back(fd);
@@ -73,3 +75,9 @@ void PresentBeforeWait() {
 }
 
 void SetSerialWaitHook(SerialWaitHook hook) { g_serial_wait = hook; }
+
+void ResetWaits() {
+  g_watched.clear();
+  g_present = nullptr;
+  g_serial_wait = nullptr;
+}

@@ -3,7 +3,8 @@
 // input (the sysop's terminal, the caller's line, the signal pipe) until one has input or
 // the timeout passes. Before it blocks, the presenter draws the screen.
 //
-// On the test clock nothing blocks: the clock moves on by the timeout instead. The present
+// With a time source installed in place of the system clock (platform/clock.h) nothing
+// blocks: the source's time moves on by the timeout instead. The present
 // hook still runs first, so a test sees the screen as it stands at every wait.
 #pragma once
 
@@ -13,6 +14,8 @@ void WaitForInput(int timeout_ms);
 
 // Sleeps delay_ms, waking early only for a signal (which is acted on).
 void SleepMs(int delay_ms);
+// The screen library's Delay: delay_ms milliseconds asleep.
+void Delay(unsigned delay_ms);
 
 // Descriptors whose input ends a wait. Up to a handful; the same fd twice counts once.
 void WatchDescriptor(int fd);
@@ -27,3 +30,6 @@ void PresentBeforeWait();
 // buffer holds to the line here, so nothing sits in it while the program waits.
 using SerialWaitHook = void (*)();
 void SetSerialWaitHook(SerialWaitHook hook);
+
+// No descriptors watched, no hooks: as at program start.
+void ResetWaits();

@@ -3,18 +3,14 @@
 #include <string>
 
 #include "doorkit/console/status_line.h"
-#include "doorkit/console/time_watch.h"
 #include "doorkit/session/node_activity.h"
 #include "doorkit/session/door_start_state.h"
 #include "doorkit/session/exitinfo_file.h"
 #include "doorkit/session/language.h"
 #include "doorkit/session/log_file.h"
 #include "doorkit/session/session.h"
-#include "doorkit/terminal/abort_keys.h"
-#include "doorkit/terminal/door_input.h"
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/helpers.h"
-#include "doorkit/terminal/key_queues.h"
 #include "platform/runtime.h"
 #include "platform/speaker.h"
 
@@ -71,8 +67,4 @@ void RegisterDoorEnd() { AddExitProc(DoorEnd); }
 void ResetDoorStartEnd() {
   DoorEnding = false;
   DoorDeviceInstalled = false;
-  ResetAbortKeys();
-  ResetKeyQueues();
-  ResetTimeWatch();
-  ResetDoorInput();
 }

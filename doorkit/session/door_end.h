@@ -11,6 +11,6 @@ extern bool DoorEnding;
 void RegisterDoorEnd();
 void DoorEnd();
 
-// Everything the start and end keep between them back to program start: the kit's key
-// queues, watch and input counters too, so that a test starts from a fresh program.
+// What the start and end keep between them (the ending flag, the text device's mark) back
+// to program start.
 void ResetDoorStartEnd();

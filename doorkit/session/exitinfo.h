@@ -136,9 +136,3 @@ class ExitInfoImage : public ByteImage<2363> {
   std::uint8_t StatusPage() const { return U8(2263); }
   void SetStatusPage(std::uint8_t v) { SetU8(2263, v); }
 };
-
-// What a read of EXITINFO.BBS leaves in the session, given the bytes read from the start of
-// the file: they replace the first bytes of ExitInfoRecord (a short file leaves the rest as
-// it was, a longer one gives only its first 2363 bytes), then a TimeLeft of 0 becomes 1, the
-// terminal flags follow UserAttr and UserAttr2, and ExitInfoLoaded is set.
-void AcceptExitInfo(const std::uint8_t* bytes, std::size_t count);

@@ -1,5 +1,6 @@
 #include "doorkit/session/exitinfo_file.h"
 
+#include <algorithm>
 #include <array>
 
 #include "doorkit/session/exitinfo.h"
@@ -10,6 +11,21 @@
 #include "platform/runtime.h"
 
 namespace {
+
+// What a read of EXITINFO.BBS leaves in the session, given the bytes read from the start of
+// the file: they replace the first bytes of ExitInfoRecord (a short file leaves the rest as
+// it was, a longer one gives only its first 2363 bytes), then a TimeLeft of 0 becomes 1, the
+// terminal flags follow UserAttr and UserAttr2, and ExitInfoLoaded is set.
+void AcceptExitInfo(const std::uint8_t* bytes, std::size_t count) {
+  DoorSession& s = Session();
+  ExitInfoImage& rec = s.ExitInfoRecord;
+  std::copy_n(bytes, std::min(count, ExitInfoImage::kSize), rec.data());
+  // A caller with no time left would be thrown out before the door could show anything.
+  if (rec.TimeLeft() == 0) rec.SetTimeLeft(1);
+  s.AnsiOn = (rec.UserAttr() & kUserAttrAnsi) != 0;
+  s.AvatarOn = (rec.UserAttr2() & kUserAttr2Avatar) != 0;
+  s.ExitInfoLoaded = true;
+}
 
 constexpr std::string_view kFileName = "ExitInfo.BBS";
 

@@ -7,9 +7,9 @@
 #include "doorkit/session/language_file.h"
 #include "doorkit/session/log_file.h"
 #include "doorkit/session/session.h"
-#include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
+#include "platform/wait.h"
 
 namespace {
 

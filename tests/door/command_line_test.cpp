@@ -1,10 +1,13 @@
 #include "door/command_line.h"
+#include "testing/clean_state_test.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(VeldranCommandLineTest, FirstParameter) {
+using VeldranCommandLineTest = CleanStateTest;
+
+TEST_F(VeldranCommandLineTest, FirstParameter) {
   struct Case {
     const char* param;
     bool help;

@@ -6,11 +6,14 @@
 
 #include "door/veldran_fixture.h"
 #include "platform/screen.h"
+#include "testing/clean_state_test.h"
 
 namespace veldran_test {
 namespace {
 
-TEST(LastCallListRowTest, TextsAreCutToTheirWidths) {
+using LastCallListRowTest = CleanStateTest;
+
+TEST_F(LastCallListRowTest, TextsAreCutToTheirWidths) {
   struct Case {
     const char* what;
     RecordSpec record;
@@ -38,7 +41,7 @@ TEST(LastCallListRowTest, TextsAreCutToTheirWidths) {
   }
 }
 
-TEST(LastCallListRowTest, LengthBytesAboveCapacityStayInsideTheirField) {
+TEST_F(LastCallListRowTest, LengthBytesAboveCapacityStayInsideTheirField) {
   std::string bytes = RecordBytes({"Ann", "Oslo", 1, "12:34", "23:45", 2400});
   bytes[37] = static_cast<char>(200);  // name: String of 35
   bytes[73] = static_cast<char>(255);  // location: String of 25
@@ -51,7 +54,7 @@ TEST(LastCallListRowTest, LengthBytesAboveCapacityStayInsideTheirField) {
   EXPECT_EQ(row.location.view(), std::string("Oslo") + std::string(11, '\0'));
 }
 
-TEST(LastCallListRowTest, EachCharacterHasItsOwnColourAndColumn) {
+TEST_F(LastCallListRowTest, EachCharacterHasItsOwnColourAndColumn) {
   ResetLocalScreen();
   TextAttr = 0x17;  // the background the picture left stays under every character
   DrawListRow(BuildListRow(RecordOf(RecordBytes({"Ann", "Oslo", 42, "21:02", "22:10", 0}))), 11);

@@ -7,6 +7,7 @@
 #include "door/veldran_fixture.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "testing/scripted_keys.h"
 
 namespace veldran_test {
 namespace {

@@ -27,6 +27,8 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/wait.h"
+#include "testing/test_clock.h"
+#include "testing/scripted_keys.h"
 
 namespace veldran_test {
 
@@ -91,15 +93,8 @@ class VeldranBoard : public TempDirTest {
     FreshBoard();
   }
   void TearDown() override {
-    SetPresentHook(nullptr);
     KeyAfterTitle().clear();
     ::unsetenv("RA");
-    ResetDoorStartEnd();
-    ResetDoorSession();
-    ResetFossil();
-    UseRealClock();
-    ResetKeyboard();
-    ResetLocalScreen();
     TempDirTest::TearDown();
   }
 

@@ -11,6 +11,7 @@
 #include "doorkit/session/session.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "testing/clean_state_test.h"
 
 namespace {
 
@@ -20,7 +21,9 @@ class BbsConfigTest : public BoardTest {};
 
 // ---- CONFIG.RA's fields at their offsets ---------------------------------------------------
 
-TEST(RaConfigImageTest, FieldsSitAtTheirOffsets) {
+using RaConfigImageTest = CleanStateTest;
+
+TEST_F(RaConfigImageTest, FieldsSitAtTheirOffsets) {
   BbsConfigImage c;
   c.SetPageStartTimes(0, "08:00");
   c.SetPageStartTimes(6, "09:30");
@@ -69,7 +72,7 @@ TEST(RaConfigImageTest, FieldsSitAtTheirOffsets) {
   EXPECT_EQ(m.U8(10), 1);
 }
 
-TEST(RaConfigImageTest, FreeTextsEndAtTheImage) {
+TEST_F(RaConfigImageTest, FreeTextsEndAtTheImage) {
   BbsConfigImage c;
   c.SetU8(3027, 255);  // ActivityDir's length runs past the end of the 6331 bytes
   EXPECT_EQ(c.ActivityDir().size(), 255u);
@@ -223,7 +226,9 @@ std::string LimitsRecord(std::uint16_t level, std::uint16_t minutes) {
   return ImageBytes(rec);
 }
 
-TEST(LimitsRecordTest, SpeedValuesSitAtTheirOffsets) {
+using LimitsRecordTest = CleanStateTest;
+
+TEST_F(LimitsRecordTest, SpeedValuesSitAtTheirOffsets) {
   const std::pair<std::uint16_t, std::size_t> cases[] = {
       {0, 26},     {300, 4},    {1200, 6},   {2400, 8},  {4800, 10}, {7200, 12}, {9600, 14},
       {12000, 16}, {14400, 18}, {16800, 20}, {19200, 22}, {38400, 24}, {28800, 24}, {110, 24},

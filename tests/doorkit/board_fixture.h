@@ -19,6 +19,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "support/temp_dir.h"
+#include "testing/test_clock.h"
 
 namespace board_test {
 
@@ -139,10 +140,6 @@ class BoardTest : public TempDirTest {
 
   void TearDown() override {
     CloseLanguage();
-    UseRealClock();
-    ResetRunTime();
-    ResetDoorSession();
-    ResetLocalScreen();
     for (std::size_t i = 0; i < saved_.size(); ++i) {
       if (saved_[i]) {
         ::setenv(kVariables[i], saved_[i]->c_str(), 1);

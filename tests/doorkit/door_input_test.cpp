@@ -8,6 +8,8 @@
 #include "doorkit/console/default_hooks.h"
 #include "doorkit/door.h"
 #include "tests/doorkit/kit_session_fixture.h"
+#include "testing/test_clock.h"
+#include "testing/scripted_keys.h"
 
 namespace {
 

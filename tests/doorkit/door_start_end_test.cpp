@@ -18,9 +18,11 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
-#include "platform/serial_loopback.h"
+#include "testing/serial_loopback.h"
 #include "support/door_session_files.h"
 #include "support/temp_dir.h"
+#include "testing/test_clock.h"
+#include "testing/scripted_keys.h"
 
 namespace {
 
@@ -43,13 +45,6 @@ class DoorStartEndTest : public TempDirTest {
   }
   void TearDown() override {
     ::unsetenv("RA");
-    ResetDoorStartEnd();
-    ResetDoorSession();
-    ResetFossil();
-    ResetSerial();
-    ResetRunTime();
-    ResetKeyboard();
-    UseRealClock();
     TempDirTest::TearDown();
   }
 

@@ -19,6 +19,8 @@
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "support/temp_dir.h"
+#include "testing/clean_state_test.h"
+#include "testing/test_clock.h"
 
 namespace fs = std::filesystem;
 
@@ -134,7 +136,9 @@ std::pair<std::int64_t, Bytes> StoredValue(Kind kind) {
   return {};
 }
 
-TEST(ExitInfoImageTest, NumberFieldsSitAtTheirOffsetsLittleEndian) {
+using ExitInfoImageTest = CleanStateTest;
+
+TEST_F(ExitInfoImageTest, NumberFieldsSitAtTheirOffsetsLittleEndian) {
   for (const NumberField& field : NumberFields()) {
     SCOPED_TRACE(field.name);
     const std::size_t width = WidthOf(field.kind);
@@ -155,7 +159,7 @@ TEST(ExitInfoImageTest, NumberFieldsSitAtTheirOffsetsLittleEndian) {
   }
 }
 
-TEST(ExitInfoImageTest, BooleansCountEveryNonZeroByteAsTrue) {
+TEST_F(ExitInfoImageTest, BooleansCountEveryNonZeroByteAsTrue) {
   ExitInfoImage rec;
   rec.SetU8(1317, 0x80);
   EXPECT_TRUE(rec.WantsChat());
@@ -195,7 +199,7 @@ const std::vector<TextField>& TextFields() {
   return fields;
 }
 
-TEST(ExitInfoImageTest, TextFieldsAreALengthByteAndTheBytesCutToTheirRoom) {
+TEST_F(ExitInfoImageTest, TextFieldsAreALengthByteAndTheBytesCutToTheirRoom) {
   for (const TextField& field : TextFields()) {
     SCOPED_TRACE(field.name);
     ExitInfoImage rec;
@@ -276,8 +280,6 @@ class ExitInfoFileTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    ResetDoorSession();
-    ResetRunTime();
     UseTestClock(2026, 12, 22, 9, 5, 7);
     if (const char* v = std::getenv("DORINFO")) saved_dorinfo_ = v;
     unsetenv("DORINFO");
@@ -298,8 +300,6 @@ class ExitInfoFileTest : public TempDirTest {
       unsetenv("DORINFO");
     }
     UseRealClock();
-    ResetRunTime();
-    ResetDoorSession();
     TempDirTest::TearDown();
   }
 

@@ -11,26 +11,21 @@ using namespace std::string_literals;
 #include "platform/clock.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
-#include "platform/serial_loopback.h"
+#include "testing/clean_state_test.h"
+#include "testing/serial_loopback.h"
 #include "platform/speaker.h"
+#include "testing/test_clock.h"
 
 namespace {
 
-class FossilTest : public ::testing::Test {
+class FossilTest : public CleanStateTest {
  protected:
   void SetUp() override {
-    ResetFossil();
-    ResetDoorSession();
+    CleanStateTest::SetUp();
     UseSerialLoopback();
     UseTestClock(2026, 12, 22, 1, 0, 0);
   }
-  void TearDown() override {
-    ResetFossil();
-    ResetDoorSession();
-    ResetSerial();
-    UseRealClock();
-  }
-
+  
   // The functions called, in order.
   static std::vector<int> Functions() {
     std::vector<int> out;

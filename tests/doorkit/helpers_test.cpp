@@ -14,6 +14,8 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "support/temp_dir.h"
+#include "testing/clean_state_test.h"
+#include "testing/test_clock.h"
 
 using namespace std::string_literals;
 
@@ -21,7 +23,9 @@ namespace {
 
 // ---- Numbers ---------------------------------------------------------------------------
 
-TEST(IntToTextTest, PositiveNumbersOnly) {
+using IntToTextTest = CleanStateTest;
+
+TEST_F(IntToTextTest, PositiveNumbersOnly) {
   struct Case {
     std::int32_t value;
     const char* text;
@@ -37,7 +41,9 @@ TEST(IntToTextTest, PositiveNumbersOnly) {
   for (const Case& c : cases) EXPECT_EQ(IntToText(c.value).view(), c.text) << c.value;
 }
 
-TEST(TextToIntTest, WholeNumbersOnly) {
+using TextToIntTest = CleanStateTest;
+
+TEST_F(TextToIntTest, WholeNumbersOnly) {
   struct Case {
     std::string text;
     std::int32_t value;
@@ -63,7 +69,9 @@ TEST(TextToIntTest, WholeNumbersOnly) {
 
 // ---- Texts -----------------------------------------------------------------------------
 
-TEST(TextHelpersTest, RepeatAndPad) {
+using TextHelpersTest = CleanStateTest;
+
+TEST_F(TextHelpersTest, RepeatAndPad) {
   EXPECT_EQ(RepeatText('*', 3).view(), "***");
   EXPECT_TRUE(RepeatText('*', 0).empty());
   EXPECT_TRUE(RepeatText('*', -1).empty());
@@ -78,12 +86,12 @@ TEST(TextHelpersTest, RepeatAndPad) {
   EXPECT_EQ(PadLeft("x", 300, '-').size(), 255u);
 }
 
-TEST(TextHelpersTest, LastChar) {
+TEST_F(TextHelpersTest, LastChar) {
   EXPECT_EQ(LastChar("abc"), 'c');
   EXPECT_EQ(LastChar(""), 0);
 }
 
-TEST(TextHelpersTest, TrimRemovesEveryBlankCharacterAtTheEnds) {
+TEST_F(TextHelpersTest, TrimRemovesEveryBlankCharacterAtTheEnds) {
   struct Case {
     std::string text, left, right, both;
   };
@@ -102,13 +110,13 @@ TEST(TextHelpersTest, TrimRemovesEveryBlankCharacterAtTheEnds) {
   }
 }
 
-TEST(TextHelpersTest, IsBlank) {
+TEST_F(TextHelpersTest, IsBlank) {
   for (const int ch : {0x00, 0x09, 0x20, 0xFF}) EXPECT_TRUE(IsBlank(static_cast<std::uint8_t>(ch)));
   for (const int ch : {0x0A, 0x0D, 0x61, 0xFE, 0x08})
     EXPECT_FALSE(IsBlank(static_cast<std::uint8_t>(ch)));
 }
 
-TEST(TextHelpersTest, WithBackslash) {
+TEST_F(TextHelpersTest, WithBackslash) {
   struct Case {
     const char* dir;
     const char* with;
@@ -125,7 +133,7 @@ TEST(TextHelpersTest, WithBackslash) {
   for (const Case& c : cases) EXPECT_EQ(WithBackslash(c.dir).view(), c.with) << c.dir;
 }
 
-TEST(TextHelpersTest, UpperCaseInCodePage437) {
+TEST_F(TextHelpersTest, UpperCaseInCodePage437) {
   struct Case {
     std::uint8_t lower, upper;
   };
@@ -152,14 +160,16 @@ TEST(TextHelpersTest, UpperCaseInCodePage437) {
 
 // ---- Hexadecimal -----------------------------------------------------------------------
 
-TEST(HexTest, HexByte) {
+using HexTest = CleanStateTest;
+
+TEST_F(HexTest, HexByte) {
   EXPECT_EQ(HexByte(0x00).view(), "00");
   EXPECT_EQ(HexByte(0x0A).view(), "0A");
   EXPECT_EQ(HexByte(0x1E).view(), "1E");
   EXPECT_EQ(HexByte(0xFF).view(), "FF");
 }
 
-TEST(HexTest, HexValueSkipsNonDigitsAndKeepsTheLastTwo) {
+TEST_F(HexTest, HexValueSkipsNonDigitsAndKeepsTheLastTwo) {
   struct Case {
     const char* text;
     std::uint8_t value;
@@ -171,7 +181,9 @@ TEST(HexTest, HexValueSkipsNonDigitsAndKeepsTheLastTwo) {
   for (const Case& c : cases) EXPECT_EQ(HexValue(c.text), c.value) << c.text;
 }
 
-TEST(FlagTextTest, BitZeroLeftmostAlwaysEightCharacters) {
+using FlagTextTest = CleanStateTest;
+
+TEST_F(FlagTextTest, BitZeroLeftmostAlwaysEightCharacters) {
   struct Case {
     std::uint8_t flags;
     const char* text;
@@ -185,14 +197,13 @@ TEST(FlagTextTest, BitZeroLeftmostAlwaysEightCharacters) {
 
 // ---- Date and time ---------------------------------------------------------------------
 
-class DateTest : public ::testing::Test {
+class DateTest : public CleanStateTest {
  protected:
   void SetUp() override {
-    ResetDoorSession();
+    CleanStateTest::SetUp();
     UseTestClock(1996, 12, 24, 9, 5, 7, 30);
   }
-  void TearDown() override { UseRealClock(); }
-};
+  };
 
 TEST_F(DateTest, TodayTextIsMonthDayYear) {
   EXPECT_EQ(TodayText().view(), "12-24-96");
@@ -291,14 +302,9 @@ TEST_F(DateTest, AgesStayRightAfter2000) {
 
 // ---- Screen ----------------------------------------------------------------------------
 
-class PutTextTest : public ::testing::Test {
+class PutTextTest : public CleanStateTest {
  protected:
-  void SetUp() override {
-    ResetLocalScreen();
-    ResetRunTime();
-  }
-  void TearDown() override { ResetRunTime(); }
-};
+    };
 
 TEST_F(PutTextTest, WritesInTextAttrWithoutMovingTheCursor) {
   LocalGotoXY(10, 5);

@@ -1,4 +1,5 @@
 #include "doorkit/terminal/key_queues.h"
+#include "testing/clean_state_test.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +7,9 @@
 
 namespace {
 
-class KeyQueuesTest : public ::testing::Test {
+class KeyQueuesTest : public CleanStateTest {
  protected:
-  void SetUp() override { ResetKeyQueues(); }
-  void TearDown() override { ResetKeyQueues(); }
-};
+    };
 
 // Takes every queued key, each with its origin ("L" or "R").
 std::string TakeAll() {

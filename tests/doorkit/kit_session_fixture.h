@@ -19,6 +19,7 @@
 #include "doorkit/session/session.h"
 #include "platform/clock.h"
 #include "tests/doorkit/text_device_fixture.h"
+#include "testing/test_clock.h"
 
 namespace kit_test {
 
@@ -41,8 +42,6 @@ class KitSessionTest : public DeviceTest {
     Session().ExitInfoRecord.SetStatusPage(1);
   }
   void TearDown() override {
-    ResetDoorStartEnd();
-    UseRealClock();
     std::filesystem::current_path(saved_cwd_);
     std::filesystem::remove_all(dir_);
     DeviceTest::TearDown();

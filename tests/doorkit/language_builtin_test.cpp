@@ -6,10 +6,13 @@
 #include <string>
 
 #include "doorkit/session/language.h"
+#include "testing/clean_state_test.h"
 
 namespace {
 
-TEST(BuiltinLangTextTest, SpotChecks) {
+using BuiltinLangTextTest = CleanStateTest;
+
+TEST_F(BuiltinLangTextTest, SpotChecks) {
   struct Case {
     std::uint16_t number;
     const char* text;
@@ -34,14 +37,14 @@ TEST(BuiltinLangTextTest, SpotChecks) {
   for (const Case& c : cases) EXPECT_EQ(BuiltinLangText(c.number).view(), c.text) << c.number;
 }
 
-TEST(BuiltinLangTextTest, WhoIsOnHeadingsKeepTheirColumns) {
+TEST_F(BuiltinLangTextTest, WhoIsOnHeadingsKeepTheirColumns) {
   const std::string headings = "Name" + std::string(25, ' ') + "Line" + std::string(3, ' ') +
                                "BaudRate" + std::string(3, ' ') + "Status" +
                                std::string(5, ' ') + "Location";
   EXPECT_EQ(BuiltinLangText(169).view(), headings);
 }
 
-TEST(BuiltinLangTextTest, MonthNamesFollowText383) {
+TEST_F(BuiltinLangTextTest, MonthNamesFollowText383) {
   const std::array<const char*, 12> months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   for (int m = 1; m <= 12; ++m)
@@ -50,12 +53,14 @@ TEST(BuiltinLangTextTest, MonthNamesFollowText383) {
   EXPECT_TRUE(BuiltinLangText(396).empty());
 }
 
-TEST(BuiltinLangTextTest, NumbersWithoutATextAreEmpty) {
+TEST_F(BuiltinLangTextTest, NumbersWithoutATextAreEmpty) {
   for (const std::uint16_t n : {0, 3, 70, 476, 481, 651, 652, 653, 65535})
     EXPECT_TRUE(BuiltinLangText(n).empty()) << n;
 }
 
-TEST(DoorLangTextTest, WithoutALanguageFileTheBuiltInTextsServe) {
+using DoorLangTextTest = CleanStateTest;
+
+TEST_F(DoorLangTextTest, WithoutALanguageFileTheBuiltInTextsServe) {
   EXPECT_EQ(DoorLangText(69).view(), "Sysop breaking in for a chat:");
   EXPECT_EQ(DoorLangText(395).view(), "Dec");
   EXPECT_TRUE(DoorLangText(70).empty());

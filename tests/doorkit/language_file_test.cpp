@@ -1,4 +1,5 @@
 #include "doorkit/session/language_file.h"
+#include "testing/clean_state_test.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,9 @@ std::string Read(const Bytes& file, std::uint16_t n) {
   return text ? text->str() : "<read error>";
 }
 
-TEST(RalTextTest, TextsComeBackBetweenTheirEntries) {
+using RalTextTest = CleanStateTest;
+
+TEST_F(RalTextTest, TextsComeBackBetweenTheirEntries) {
   const Bytes file = RalFile({"Y Ja", "N Nein", "", "a\0b"s, "Ende"});
   EXPECT_EQ(RalTextCount(file), 5);
   struct Case {
@@ -59,14 +62,14 @@ TEST(RalTextTest, TextsComeBackBetweenTheirEntries) {
   for (const Case& c : cases) EXPECT_EQ(Read(file, c.n), c.text) << c.n;
 }
 
-TEST(RalTextTest, TrailingZeroAndFFBytesAreNoPartOfATextWhereverItEnds) {
+TEST_F(RalTextTest, TrailingZeroAndFFBytesAreNoPartOfATextWhereverItEnds) {
   const Bytes file = RalFile({"one\0\xFF\0"s, "\xFF\xFF"s, "last\0\0"s});
   EXPECT_EQ(Read(file, 1), "one");
   EXPECT_EQ(Read(file, 2), "");
   EXPECT_EQ(Read(file, 3), "last");
 }
 
-TEST(RalTextTest, PositionsPastTheFirst256Bytes) {
+TEST_F(RalTextTest, PositionsPastTheFirst256Bytes) {
   // Entries from 256 on stand for positions one byte lower per 256 (p = e - e div 256 + 1).
   const Bytes file = RalFile(
       {std::string(250, 'a'), std::string(200, 'b'), "third", std::string(240, 'c'), "end"});
@@ -76,13 +79,13 @@ TEST(RalTextTest, PositionsPastTheFirst256Bytes) {
   EXPECT_EQ(Read(file, 5), "end");
 }
 
-TEST(RalTextTest, LengthsCountModulo256) {
+TEST_F(RalTextTest, LengthsCountModulo256) {
   const Bytes file = RalFile({std::string(300, 'x'), std::string(260, 'y')});
   EXPECT_EQ(Read(file, 1), std::string(44, 'x'));
   EXPECT_EQ(Read(file, 2), std::string(4, 'y'));
 }
 
-TEST(RalTextTest, ReadsBeyondTheEndFail) {
+TEST_F(RalTextTest, ReadsBeyondTheEndFail) {
   struct Case {
     const char* what;
     Bytes file;
@@ -106,14 +109,16 @@ TEST(RalTextTest, ReadsBeyondTheEndFail) {
   for (const Case& c : cases) EXPECT_FALSE(RalText(c.file, c.n).has_value()) << c.what;
 }
 
-TEST(RalTextTest, FilesTooShortForTheCountHoldNoTexts) {
+TEST_F(RalTextTest, FilesTooShortForTheCountHoldNoTexts) {
   for (const Bytes& file : {Bytes{}, Bytes{7}}) {
     EXPECT_EQ(RalTextCount(file), 0);
     EXPECT_EQ(Read(file, 1), "");
   }
 }
 
-TEST(LangTextFromRalTest, BuiltInTextsFillTheGapsAndReadErrorsGiveNothing) {
+using LangTextFromRalTest = CleanStateTest;
+
+TEST_F(LangTextFromRalTest, BuiltInTextsFillTheGapsAndReadErrorsGiveNothing) {
   std::vector<std::string> texts(66, "t");
   texts[0] = "J Ja";
   texts[65] = "\0\0"s;  // text 66 holds nothing but 00h

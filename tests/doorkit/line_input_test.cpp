@@ -6,6 +6,7 @@
 
 #include "doorkit/door.h"
 #include "tests/doorkit/text_device_fixture.h"
+#include "testing/scripted_keys.h"
 
 namespace {
 

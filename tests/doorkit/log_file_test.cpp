@@ -13,6 +13,7 @@
 #include "doorkit/door.h"
 #include "doorkit/session/node_activity.h"
 #include "doorkit/session/session.h"
+#include "testing/test_clock.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "doorkit/console/hot_keys.h"
 #include "doorkit/door.h"
 #include "tests/doorkit/kit_session_fixture.h"
+#include "testing/test_clock.h"
+#include "testing/scripted_keys.h"
 
 namespace {
 

@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "testing/clean_state_test.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kGenerousTimeout = std::chrono::seconds(20);
 
-class ProbeInPty : public ::testing::Test {
+class ProbeInPty : public CleanStateTest {
  protected:
   void TearDown() override {
     if (pid_ > 0) {
@@ -28,6 +30,7 @@ class ProbeInPty : public ::testing::Test {
       waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
+    CleanStateTest::TearDown();
   }
 
   // console: TUVO_CONSOLE for the probe; away: its standard input and output go elsewhere,

@@ -19,6 +19,8 @@
 #include "platform/serial_line.h"
 #include "platform/signals.h"
 #include "platform/wait.h"
+#include "testing/clean_state_test.h"
+#include "testing/test_clock.h"
 
 namespace {
 
@@ -76,20 +78,17 @@ std::string DoorReads(std::size_t count) {
   return got;
 }
 
-class SerialEndToEndTest : public ::testing::Test {
+class SerialEndToEndTest : public CleanStateTest {
  protected:
   void SetUp() override {
-    ResetSerial();
-    ResetFossil();
-    UseRealClock();
+    CleanStateTest::SetUp();
     InstallSignalHandlers();
   }
   void TearDown() override {
     FossilDeinit();
-    ResetFossil();
-    ResetSerial();
     unsetenv("TUVO_FOSSIL");
     for (int fd : fds_) close(fd);
+    CleanStateTest::TearDown();
   }
 
   void Open(const std::string& channel) {

@@ -26,7 +26,9 @@
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
-#include "platform/serial_loopback.h"
+#include "testing/serial_loopback.h"
+#include "testing/test_clock.h"
+#include "testing/scripted_keys.h"
 
 namespace {
 std::string g_name;

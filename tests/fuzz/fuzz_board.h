@@ -19,6 +19,7 @@
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "testing/test_clock.h"
 
 namespace fuzz_board {
 

@@ -6,6 +6,7 @@
 
 #include "platform/hsc_check.h"
 #include "platform/music_player.h"
+#include "testing/music_by_hand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> module(data, size);

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
+#include "testing/test_clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool once = [] {

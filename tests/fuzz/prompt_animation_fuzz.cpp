@@ -14,6 +14,8 @@
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "testing/test_clock.h"
+#include "testing/scripted_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // One scratch file per process, removed at its end.

@@ -10,7 +10,8 @@
 #include "platform/clock.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"
-#include "platform/serial_loopback.h"
+#include "testing/serial_loopback.h"
+#include "testing/test_clock.h"
 
 namespace {
 std::string_view g_input;

@@ -11,6 +11,8 @@
 #include "info/content_texts.h"
 #include "platform/cp437.h"
 #include "screens_fixture.h"
+#include "testing/clean_state_test.h"
+#include "testing/scripted_keys.h"
 
 namespace {
 
@@ -73,7 +75,9 @@ const std::vector<std::string> kTwelve = {
     "Kai Lorenz", "Dr. Frost", "19", "+49 30 1234", "+49 30 5678", "kai@example.org", "none",
     "Frost Byte, +49 30 9999, 22-06", "ANSI artist", "4", "no", "Hello there"};
 
-TEST(ApplicationFileNameTest, ListedCharactersBecomeBangsInTheFirstEightCharacters) {
+using ApplicationFileNameTest = CleanStateTest;
+
+TEST_F(ApplicationFileNameTest, ListedCharactersBecomeBangsInTheFirstEightCharacters) {
   struct Case {
     const char* handle;
     const char* name;

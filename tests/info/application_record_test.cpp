@@ -1,13 +1,15 @@
 #include "info/application_record.h"
+#include "testing/clean_state_test.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-
 namespace {
 
-TEST(ApplicationRecordTest, AnswersLieAtTheirOffsetsWithLengthBytesAndZerosAfter) {
+using ApplicationRecordTest = CleanStateTest;
+
+TEST_F(ApplicationRecordTest, AnswersLieAtTheirOffsetsWithLengthBytesAndZerosAfter) {
   ApplicationRecord record;
   for (int n = 1; n <= kApplicationAnswers; ++n) SetAnswer(record, n, std::string(static_cast<std::size_t>(n), 'a' + n));
   EXPECT_EQ(sizeof record.bytes, 862u);
@@ -21,7 +23,7 @@ TEST(ApplicationRecordTest, AnswersLieAtTheirOffsetsWithLengthBytesAndZerosAfter
   }
 }
 
-TEST(ApplicationRecordTest, AnAnswerIsCutToItsFieldAndAShorterOneClearsTheRest) {
+TEST_F(ApplicationRecordTest, AnAnswerIsCutToItsFieldAndAShorterOneClearsTheRest) {
   ApplicationRecord record;
   SetAnswer(record, 1, std::string(90, 'x'));
   SetAnswer(record, 12, std::string(90, 'y'));

@@ -8,6 +8,7 @@
 #include "info/content_texts.h"
 #include "info/screen_image.h"
 #include "platform/cp437.h"
+#include "testing/clean_state_test.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ void ExpectEmpty(std::span<const std::string_view> text, std::initializer_list<i
   for (int n : lines) EXPECT_EQ(Shown(text[static_cast<std::size_t>(n - 1)]), std::string(80, ' ')) << "line " << n;
 }
 
-TEST(ContentTest, EveryListLineShowsWithin79Columns) {
+using ContentTest = CleanStateTest;
+
+TEST_F(ContentTest, EveryListLineShowsWithin79Columns) {
   for (std::span<const std::string_view> text : {std::span<const std::string_view>(kMemberList),
                                                  std::span<const std::string_view>(kBoardList),
                                                  std::span<const std::string_view>(kReleaseList),
@@ -60,7 +63,7 @@ TEST(ContentTest, EveryListLineShowsWithin79Columns) {
     for (std::string_view line : text) EXPECT_EQ(At(Shown(line), 80), ' ') << line;
 }
 
-TEST(ContentTest, MemberListHasItsHeadingsAndColumns) {
+TEST_F(ContentTest, MemberListHasItsHeadingsAndColumns) {
   ExpectHeading(kMemberList[0], CP437("F0UNDεRS AND PRESIDENTS").str(), true);
   ExpectHeading(kMemberList[4], CP437("SεNi0RS").str(), false);
   ExpectHeading(kMemberList[9], CP437("MεMBεRS").str(), false);
@@ -78,7 +81,7 @@ TEST(ContentTest, MemberListHasItsHeadingsAndColumns) {
   EXPECT_FALSE(Blank(Shown(kMemberList[11]), 1, 42));  // the first line names a member
 }
 
-TEST(ContentTest, BoardListHasItsColumnsAndTheNoteOnLocalTime) {
+TEST_F(ContentTest, BoardListHasItsColumnsAndTheNoteOnLocalTime) {
   const std::string heading = Shown(kBoardList[0]);
   ExpectHeading(kBoardList[0], CP437("MεMBεR B0ÆRDS").str(), false);
   EXPECT_NE(std::string(kBoardList[0]).find('\x1B'), std::string::npos);  // the first page is coloured
@@ -100,7 +103,7 @@ TEST(ContentTest, BoardListHasItsColumnsAndTheNoteOnLocalTime) {
   EXPECT_NE(Shown(kBoardList[19]), std::string(80, ' '));
 }
 
-TEST(ContentTest, InformationPagesHaveTheirHeadings) {
+TEST_F(ContentTest, InformationPagesHaveTheirHeadings) {
   ExpectHeading(kInformationPages[1], CP437("0N THε iNεT").str(), false);
   ExpectHeading(kInformationPages[7], CP437("C0MMεNTS").str(), false);
   ExpectHeading(kInformationPages[15], "DiSTRO's", false);
@@ -108,7 +111,7 @@ TEST(ContentTest, InformationPagesHaveTheirHeadings) {
   ExpectEmpty(kInformationPages, {1, 3, 7, 9, 11, 15, 17, 19, 21, 24});
 }
 
-TEST(ContentTest, ReleasesAreANameLineABoxOfAtMost45AndAnEmptyLine) {
+TEST_F(ContentTest, ReleasesAreANameLineABoxOfAtMost45AndAnEmptyLine) {
   std::size_t n = 0;
   int releases = 0;
   while (n < kReleaseList.size()) {
@@ -126,7 +129,7 @@ TEST(ContentTest, ReleasesAreANameLineABoxOfAtMost45AndAnEmptyLine) {
   EXPECT_GE(releases, 10);
 }
 
-TEST(ContentTest, LogoIsThirteenLinesOfArtTheNameAndTheMotto) {
+TEST_F(ContentTest, LogoIsThirteenLinesOfArtTheNameAndTheMotto) {
   for (int n = 1; n <= 13; ++n) EXPECT_NE(Shown(kLogoLines[static_cast<std::size_t>(n - 1)]), std::string(80, ' '));
   ExpectEmpty(kLogoLines, {14, 16});
   EXPECT_NE(std::string(kLogoLines[14]).find("Z   U   V"), std::string::npos);
@@ -135,7 +138,7 @@ TEST(ContentTest, LogoIsThirteenLinesOfArtTheNameAndTheMotto) {
   EXPECT_LE(kContactAddress[0].size() + 20, 74u);  // fits row 22 with "... Slam anything..."
 }
 
-TEST(ContentTest, FormPictureHasEveryFieldBlankBetweenItsMarks) {
+TEST_F(ContentTest, FormPictureHasEveryFieldBlankBetweenItsMarks) {
   const auto cell = [](int x, int y) { return kFormPicture[static_cast<std::size_t>(((y - 1) * 80 + x - 1) * 2)]; };
   const auto attr = [](int x, int y) { return kFormPicture[static_cast<std::size_t>(((y - 1) * 80 + x - 1) * 2 + 1)]; };
   for (const FormQuestion& q : FormQuestions()) {

@@ -9,6 +9,8 @@
 #include "info_fixture.h"
 #include "platform/music_player.h"
 #include "support/hsc_module.h"
+#include "testing/port_recording.h"
+#include "testing/music_by_hand.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "info_fixture.h"
 #include "platform/runtime.h"
+#include "testing/scripted_keys.h"
 
 using namespace std::literals;
 
@@ -13,10 +14,8 @@ class HalvornFlowTest : public InfoTest {
  protected:
   void SetUp() override {
     InfoTest::SetUp();
-    ResetRunTime();
   }
   void TearDown() override {
-    ResetRunTime();
     InfoTest::TearDown();
   }
 };

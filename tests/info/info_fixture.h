@@ -20,6 +20,9 @@
 #include "platform/screen.h"
 #include "platform/vga.h"
 #include "platform/wait.h"
+#include "testing/clean_state_test.h"
+#include "testing/test_clock.h"
+#include "testing/music_by_hand.h"
 
 struct Frame {
   std::int64_t at_ms = 0;        // when the wait began
@@ -35,7 +38,7 @@ struct Frame {
   }
 };
 
-class InfoTest : public ::testing::Test {
+class InfoTest : public CleanStateTest {
  public:
   static inline std::vector<Frame> frames;
   // Runs at every wait, after the frame is taken (push keys from here).
@@ -43,6 +46,7 @@ class InfoTest : public ::testing::Test {
 
  protected:
   void SetUp() override {
+    CleanStateTest::SetUp();
     UseTestClock(2026, 12, 22, 1, 0, 0);
     ResetLocalScreen();
     ResetKeyboard();
@@ -59,13 +63,9 @@ class InfoTest : public ::testing::Test {
     SetPresentHook(&TakeFrame);
   }
   void TearDown() override {
-    SetPresentHook(nullptr);
     on_frame = nullptr;
     frames.clear();
-    ResetVga();
-    ResetKeyboard();
-    ResetMusicPlayer();
-    UseRealClock();
+    CleanStateTest::TearDown();
   }
 
   // Frames that stood exactly duration_ms (55: marquee steps, 50: key hint flashes, 30:

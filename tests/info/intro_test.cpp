@@ -13,6 +13,9 @@
 #include "info/intro_music.h"
 #include "info_fixture.h"
 #include "platform/music_player.h"
+#include "testing/clean_state_test.h"
+#include "testing/scripted_keys.h"
+#include "testing/music_by_hand.h"
 
 using namespace std::literals;
 
@@ -22,7 +25,6 @@ class IntroTest : public InfoTest {
  protected:
   void SetUp() override {
     InfoTest::SetUp();
-    ResetIntro();
   }
   static std::array<std::uint8_t, kStatusBlockBytes> Status() {
     std::array<std::uint8_t, kStatusBlockBytes> block{};
@@ -75,9 +77,11 @@ TEST_F(IntroTest, AKeyWaitingAtTheStartStillShowsOneRound) {
   EXPECT_FALSE(LocalKeyPressed());
 }
 
+using IntroMusicTest = CleanStateTest;
+
 // The module as it plays: every one of the nine bars moves, the song starts again after its
 // order list, and the emulator's output does not clip.
-TEST(IntroMusicTest, AllNineChannelsPlayAndTheSongLoops) {
+TEST_F(IntroMusicTest, AllNineChannelsPlayAndTheSongLoops) {
   ResetMusicPlayer();
   UseMusicByHand(true);
   MusicStart(IntroMusic(), 0);

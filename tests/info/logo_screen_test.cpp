@@ -5,6 +5,7 @@
 #include "info/content_texts.h"
 #include "platform/cp437.h"
 #include "screens_fixture.h"
+#include "testing/scripted_keys.h"
 
 namespace {
 

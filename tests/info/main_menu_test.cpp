@@ -8,6 +8,7 @@
 #include "info/screen_image.h"
 #include "info_fixture.h"
 #include "platform/cp437.h"
+#include "testing/scripted_keys.h"
 
 using namespace std::literals;
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "info_fixture.h"
+#include "testing/clean_state_test.h"
+#include "testing/scripted_keys.h"
 
 namespace {
 
@@ -65,7 +67,9 @@ TEST_F(MarqueeTest, StepsAre55MsApartAndShowTheTextRotatingRight) {
   EXPECT_EQ(steps[2].Text(20, 25, 40), "  " + kPrompt.substr(0, 38));
 }
 
-TEST(RotateRightTest, MovesTheLastCharacterToTheFront) {
+using RotateRightTest = CleanStateTest;
+
+TEST_F(RotateRightTest, MovesTheLastCharacterToTheFront) {
   BoundedText<255> text = "abc";
   RotateRight(text);
   EXPECT_EQ(text.str(), "cab");

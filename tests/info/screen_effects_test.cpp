@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "info_fixture.h"
+#include "testing/test_clock.h"
+#include "testing/port_recording.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "info/ansi_interpreter.h"
 #include "info_fixture.h"
 #include "platform/speaker.h"
+#include "testing/scripted_keys.h"
 
 // The 4000 bytes of video memory at one moment.
 using Video = std::array<std::uint8_t, kVideoBytes>;
@@ -20,11 +21,8 @@ class ScreensTest : public InfoTest {
  protected:
   void SetUp() override {
     InfoTest::SetUp();
-    AnsiReset();
-    ResetSpeaker();
   }
   void TearDown() override {
-    AnsiReset();
     InfoTest::TearDown();
   }
 

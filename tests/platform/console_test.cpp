@@ -1,10 +1,13 @@
 #include "platform/console.h"
+#include "testing/clean_state_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-TEST(Console, TargetFromTheEnvironment) {
+using ConsoleTest = CleanStateTest;
+
+TEST_F(ConsoleTest, TargetFromTheEnvironment) {
   struct Case {
     const char* value;
     ConsoleTarget target;
@@ -27,7 +30,7 @@ TEST(Console, TargetFromTheEnvironment) {
   unsetenv("TUVO_CONSOLE");
 }
 
-TEST(Console, NoTerminalIsANoOp) {
+TEST_F(ConsoleTest, NoTerminalIsANoOp) {
   EXPECT_FALSE(ConsoleOpen(ConsoleTarget::kNone));
   EXPECT_FALSE(ConsoleIsOpen());
   PresentScreen();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "testing/clean_state_test.h"
 
 namespace {
 
@@ -322,7 +323,9 @@ TEST_F(FindTest, PlacesAndFailures) {
   } while (FindNext(root) == kDosOk);
 }
 
-TEST(DosEnvTest, GetEnvReadsTheEnvironment) {
+using DosEnvTest = CleanStateTest;
+
+TEST_F(DosEnvTest, GetEnvReadsTheEnvironment) {
   ::setenv("TUVO_TEST_VARIABLE", "C:\\RA", 1);
   EXPECT_EQ(GetEnv("TUVO_TEST_VARIABLE"), "C:\\RA");
   ::unsetenv("TUVO_TEST_VARIABLE");

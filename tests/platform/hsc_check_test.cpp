@@ -8,6 +8,8 @@
 
 #include "platform/music_player.h"
 #include "support/hsc_module.h"
+#include "testing/clean_state_test.h"
+#include "testing/music_by_hand.h"
 
 namespace {
 
@@ -17,7 +19,9 @@ struct CheckCase {
   bool playable;
 };
 
-TEST(HscCheckTest, RefusesWhatTheHscPlayerWouldReadOutsideItsTables) {
+using HscCheckTest = CleanStateTest;
+
+TEST_F(HscCheckTest, RefusesWhatTheHscPlayerWouldReadOutsideItsTables) {
   const CheckCase cases[] = {
       {"one pattern, played once", [](HscModule&) {}, true},
       {"a jump to a pattern's position", [](HscModule& m) { m.Order(1, 1).Order(2, 0x80 | 1); }, true},
@@ -41,7 +45,7 @@ TEST(HscCheckTest, RefusesWhatTheHscPlayerWouldReadOutsideItsTables) {
   }
 }
 
-TEST(HscCheckTest, SizesAsAdPlugLoadsThem) {
+TEST_F(HscCheckTest, SizesAsAdPlugLoadsThem) {
   const std::vector<std::uint8_t> module = HscModule(1).Bytes();
   EXPECT_TRUE(HscModuleIsPlayable(module));
   EXPECT_FALSE(HscModuleIsPlayable(std::span(module).first(module.size() - 1)));
@@ -52,7 +56,7 @@ TEST(HscCheckTest, SizesAsAdPlugLoadsThem) {
   EXPECT_FALSE(HscModuleIsPlayable(longest));
 }
 
-TEST(HscCheckTest, ARefusedModulePlaysNothing) {
+TEST_F(HscCheckTest, ARefusedModulePlaysNothing) {
   ResetMusicPlayer();
   UseMusicByHand(false);
   const HscModule module = HscModule().Order(0, 0x80).Cell(0, 0, 0, 0x31);

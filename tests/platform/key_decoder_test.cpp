@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "testing/clean_state_test.h"
 
 namespace {
 
@@ -100,7 +101,9 @@ const KeyCase kTestCase[] = {
     {"\x1B[A\x1B[Bx", Ext(kScanUp) + Ext(kScanDown) + "x"},
 };
 
-TEST(KeyDecoder, DecodesEachSequenceInOneRead) {
+using KeyDecoderTest = CleanStateTest;
+
+TEST_F(KeyDecoderTest, DecodesEachSequenceInOneRead) {
   for (const KeyCase& c : kTestCase) {
     SCOPED_TRACE(testing::PrintToString(c.input));
     KeyDecoder decoder;
@@ -111,7 +114,7 @@ TEST(KeyDecoder, DecodesEachSequenceInOneRead) {
   }
 }
 
-TEST(KeyDecoder, DecodesEachSequenceSplitAcrossTwoReads) {
+TEST_F(KeyDecoderTest, DecodesEachSequenceSplitAcrossTwoReads) {
   for (const KeyCase& c : kTestCase) {
     for (std::size_t split = 1; split < c.input.size(); ++split) {
       SCOPED_TRACE(testing::PrintToString(c.input) + " split at " + std::to_string(split));
@@ -126,7 +129,7 @@ TEST(KeyDecoder, DecodesEachSequenceSplitAcrossTwoReads) {
   }
 }
 
-TEST(KeyDecoder, AltLettersFollowThePcKeyboardRows) {
+TEST_F(KeyDecoderTest, AltLettersFollowThePcKeyboardRows) {
   struct Row {
     std::string_view letters;
     std::uint8_t first_scan;
@@ -145,7 +148,7 @@ TEST(KeyDecoder, AltLettersFollowThePcKeyboardRows) {
 }
 
 // What is pending waits until the caller says the escape wait is over.
-TEST(KeyDecoder, CutOffSequencesWaitForTheEscapeTimeout) {
+TEST_F(KeyDecoderTest, CutOffSequencesWaitForTheEscapeTimeout) {
   struct WaitCase {
     std::string input;
     int waited_ms;
@@ -177,7 +180,7 @@ TEST(KeyDecoder, CutOffSequencesWaitForTheEscapeTimeout) {
   }
 }
 
-TEST(KeyDecoder, RecogniserAnswersCompleteNotMineOrPartial) {
+TEST_F(KeyDecoderTest, RecogniserAnswersCompleteNotMineOrPartial) {
   struct MatchCase {
     std::string input;
     KeyMatch match;
@@ -201,7 +204,7 @@ TEST(KeyDecoder, RecogniserAnswersCompleteNotMineOrPartial) {
   }
 }
 
-TEST(KeyDecoder, OverlongSequenceIsPassedThroughNotKeptWaiting) {
+TEST_F(KeyDecoderTest, OverlongSequenceIsPassedThroughNotKeptWaiting) {
   const std::string sequence = "\x1B[" + std::string(40, '1');
   KeyDecoder decoder;
   const DecodedKeys out = DecodeKeys(decoder, sequence, false);

@@ -9,23 +9,26 @@
 
 #include "platform/clock.h"
 #include "platform/key_decoder.h"
+#include "testing/clean_state_test.h"
+#include "testing/test_clock.h"
+#include "testing/scripted_keys.h"
 
 namespace {
 
 // The terminal's input as a pipe, on the test clock.
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public CleanStateTest {
  protected:
   void SetUp() override {
+    CleanStateTest::SetUp();
     ASSERT_EQ(pipe2(pipe_, O_CLOEXEC), 0);
     UseTestClock(2026, 12, 22, 10, 0, 0);
     ResetKeyboard();
     SetKeyboardInput(pipe_[0]);
   }
   void TearDown() override {
-    ResetKeyboard();
-    UseRealClock();
     close(pipe_[0]);
     if (pipe_[1] >= 0) close(pipe_[1]);
+    CleanStateTest::TearDown();
   }
   void Type(std::string_view bytes) {
     ASSERT_EQ(write(pipe_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));

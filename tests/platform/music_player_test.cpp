@@ -8,20 +8,21 @@
 #include <vector>
 
 #include "support/hsc_module.h"
+#include "testing/clean_state_test.h"
+#include "testing/music_by_hand.h"
 
 namespace {
 
 constexpr std::uint8_t kNoteC4 = 4 * 12 + 1;
 constexpr std::uint8_t kPause = 0x7F;
 
-class MusicPlayerTest : public ::testing::Test {
+class MusicPlayerTest : public CleanStateTest {
  protected:
   void SetUp() override {
-    ResetMusicPlayer();
+    CleanStateTest::SetUp();
     UseMusicByHand(false);
   }
-  void TearDown() override { ResetMusicPlayer(); }
-
+  
   void Start(const HscModule& module) {
     module_ = module.Bytes();
     MusicStart(module_, 0);
@@ -229,7 +230,9 @@ TEST_F(MusicPlayerTest, StopSilencesTheChipAndHarmlessTwice) {
   MusicRelease();
 }
 
-TEST(MusicTapTest, SeesInitWritesAndSteps) {
+using MusicTapTest = CleanStateTest;
+
+TEST_F(MusicTapTest, SeesInitWritesAndSteps) {
   ResetMusicPlayer();
   UseMusicByHand(false);
   std::vector<OplEvent> events;

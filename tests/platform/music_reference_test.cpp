@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "platform/music_player.h"
+#include "testing/clean_state_test.h"
+#include "testing/music_by_hand.h"
 
 namespace {
 
@@ -47,16 +49,16 @@ std::vector<std::string> ReadLines(const fs::path& path) {
   return lines;
 }
 
-class MusicReferenceTest : public ::testing::Test {
+class MusicReferenceTest : public CleanStateTest {
  protected:
   void SetUp() override {
+    CleanStateTest::SetUp();
     data_ = TestData();
     if (data_.empty()) GTEST_SKIP() << "no shared test data (set TUVO_TESTDATA)";
     module_ = ReadBytes(data_ / "hsc" / "SMKEREM.HSC");
     ResetMusicPlayer();
   }
-  void TearDown() override { ResetMusicPlayer(); }
-
+  
   fs::path data_;
   std::vector<std::uint8_t> module_;
 };

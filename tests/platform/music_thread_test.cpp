@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/hsc_module.h"
+#include "testing/clean_state_test.h"
 
 namespace {
 
@@ -38,9 +39,10 @@ struct DriverCase {
   MusicOutput output;
 };
 
-class MusicThreadTest : public ::testing::TestWithParam<DriverCase> {
+class MusicThreadTest : public CleanStateTest, public ::testing::WithParamInterface<DriverCase> {
  protected:
   void SetUp() override {
+    CleanStateTest::SetUp();
     const char* old = std::getenv("SDL_AUDIODRIVER");
     if (old != nullptr) saved_ = old;
     had_ = old != nullptr;
@@ -48,12 +50,12 @@ class MusicThreadTest : public ::testing::TestWithParam<DriverCase> {
     ResetMusicPlayer();
   }
   void TearDown() override {
-    ResetMusicPlayer();
     if (had_) {
       setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
     } else {
       unsetenv("SDL_AUDIODRIVER");
     }
+    CleanStateTest::TearDown();
   }
   std::string saved_;
   bool had_ = false;

@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "platform/vga.h"
+#include "testing/clean_state_test.h"
 
 namespace {
 
@@ -14,14 +15,14 @@ constexpr PresenterTerminal k16Colours{false, 80, 25};
 constexpr PresenterTerminal kTrueColour{true, 80, 25};
 
 // A screen already on the terminal: tests see only what a change sends.
-class PresenterTest : public ::testing::Test {
+class PresenterTest : public CleanStateTest {
  protected:
   void SetUp() override {
-    ResetLocalScreen();
+    CleanStateTest::SetUp();
     LoadDefaultDacPalette();
     ResetSpeaker();
   }
-  void TearDown() override { LoadDefaultDacPalette(); }
+  void TearDown() override { LoadDefaultDacPalette(); CleanStateTest::TearDown(); }
 
   std::string Present(const PresenterTerminal& terminal = k16Colours) {
     return PresentDifferences(shadow_, TakeScreenFrame(), terminal);
@@ -196,7 +197,9 @@ TEST_F(PresenterTest, ClosingPutsThePromptBelowEverythingDrawn) {
   }
 }
 
-TEST(PresenterColourTerminal, TrueColourFromColorterm) {
+using PresenterColourTerminal = CleanStateTest;
+
+TEST_F(PresenterColourTerminal, TrueColourFromColorterm) {
   EXPECT_TRUE(TerminalHasTrueColour("truecolor"));
   EXPECT_TRUE(TerminalHasTrueColour("24bit"));
   EXPECT_FALSE(TerminalHasTrueColour(nullptr));

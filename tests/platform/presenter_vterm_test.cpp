@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "platform/vga.h"
+#include "testing/clean_state_test.h"
 
 namespace {
 
@@ -92,14 +93,14 @@ void ExpectTerminalShowsTheScreen(const ReferenceTerminal& terminal, bool true_c
   }
 }
 
-class PresenterOnAReferenceTerminal : public ::testing::TestWithParam<PresenterTerminal> {
+class PresenterOnAReferenceTerminal : public CleanStateTest, public ::testing::WithParamInterface<PresenterTerminal> {
  protected:
   void SetUp() override {
-    ResetLocalScreen();
+    CleanStateTest::SetUp();
     LoadDefaultDacPalette();
     ResetSpeaker();
   }
-  void TearDown() override { LoadDefaultDacPalette(); }
+  void TearDown() override { LoadDefaultDacPalette(); CleanStateTest::TearDown(); }
 };
 
 TEST_P(PresenterOnAReferenceTerminal, ShowsVideoMemoryAfterEveryPresent) {

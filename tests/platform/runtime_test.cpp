@@ -8,20 +8,22 @@
 
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "testing/clean_state_test.h"
+#include "testing/scripted_keys.h"
 
 namespace {
 
 std::vector<std::string> g_events;
 
-class RunTimeTest : public ::testing::Test {
+class RunTimeTest : public CleanStateTest {
  protected:
   void SetUp() override {
+    CleanStateTest::SetUp();
     g_events.clear();
     ResetLocalScreen();
     ResetRunTime();
   }
-  void TearDown() override { ResetRunTime(); }
-
+  
   static int Run(void (*flow)()) {
     char name[] = "veldran";
     char first[] = "5";

@@ -4,13 +4,13 @@
 
 #include "platform/bounded_text.h"
 #include "platform/cp437.h"
+#include "testing/clean_state_test.h"
 
 namespace {
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public CleanStateTest {
  protected:
-  void SetUp() override { ResetLocalScreen(); }
-};
+  };
 
 TEST_F(ScreenTest, WritesWrapAtTheWindowEdgeAndScrollInsideIt) {
   LocalWindow(1, 1, 80, 23);
@@ -79,7 +79,9 @@ TEST_F(ScreenTest, InsertAndDeleteLineStayInsideTheWindow) {
             "c  e");
 }
 
-TEST(Cp437Test, LiteralsBecomeCodePageBytes) {
+using Cp437Test = CleanStateTest;
+
+TEST_F(Cp437Test, LiteralsBecomeCodePageBytes) {
   constexpr auto text = CP437("■ ─ε\x1B");
   EXPECT_EQ(text.view(), std::string_view("\xFE \xC4\xEE\x1B"));
   EXPECT_EQ(cp437::ToUtf8("\x01\x7F\xDB"), "☺⌂█");
@@ -88,7 +90,9 @@ TEST(Cp437Test, LiteralsBecomeCodePageBytes) {
 }  // namespace
 
 namespace {
-TEST(BoundedTextTest, KeepsTheFirstCharactersAndComparesWithLiterals) {
+using BoundedTextTest = CleanStateTest;
+
+TEST_F(BoundedTextTest, KeepsTheFirstCharactersAndComparesWithLiterals) {
   BoundedText<5> text("abcdefg");
   EXPECT_TRUE(text == "abcde");
   text += "xy";

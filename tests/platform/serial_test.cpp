@@ -18,6 +18,8 @@
 #include "platform/signals.h"
 #include "platform/telnet_filter.h"
 #include "platform/wait.h"
+#include "testing/clean_state_test.h"
+#include "testing/test_clock.h"
 
 namespace {
 
@@ -25,7 +27,9 @@ using namespace std::string_literals;
 
 // ---- What TUVO_FOSSIL names -------------------------------------------------------------
 
-TEST(ChannelTest, NamesTheChannelAndItsTelnetOverride) {
+using ChannelTest = CleanStateTest;
+
+TEST_F(ChannelTest, NamesTheChannelAndItsTelnetOverride) {
   struct Case {
     const char* value;
     ChannelKind kind;
@@ -59,14 +63,14 @@ TEST(ChannelTest, NamesTheChannelAndItsTelnetOverride) {
   }
 }
 
-TEST(ChannelTest, RefusesWhatNamesNoChannel) {
+TEST_F(ChannelTest, RefusesWhatNamesNoChannel) {
   for (const char* value : {"fd:", "fd:x", "fd:-1", "fd:3x", "connect:host", "connect::23",
                             "listen:host:", "COM1", "ttyS0", "stdin"}) {
     EXPECT_FALSE(ParseChannel(value, 0)) << value;
   }
 }
 
-TEST(ChannelTest, StdioIsKnownBeforeThePortOpens) {
+TEST_F(ChannelTest, StdioIsKnownBeforeThePortOpens) {
   struct Case {
     const char* value;  // nullptr: unset
     bool stdio;
@@ -97,7 +101,9 @@ Filtered Feed(const std::vector<std::string>& reads) {
   return out;
 }
 
-TEST(TelnetFilterTest, InputLosesCommandsAndKeepsData) {
+using TelnetFilterTest = CleanStateTest;
+
+TEST_F(TelnetFilterTest, InputLosesCommandsAndKeepsData) {
   struct Case {
     const char* name;
     std::vector<std::string> reads;
@@ -121,7 +127,7 @@ TEST(TelnetFilterTest, InputLosesCommandsAndKeepsData) {
   }
 }
 
-TEST(TelnetFilterTest, RefusesOptionsItDoesNotSupportAndAcceptsItsOwn) {
+TEST_F(TelnetFilterTest, RefusesOptionsItDoesNotSupportAndAcceptsItsOwn) {
   struct Case {
     const char* name;
     std::vector<std::string> reads;
@@ -146,7 +152,7 @@ TEST(TelnetFilterTest, RefusesOptionsItDoesNotSupportAndAcceptsItsOwn) {
   }
 }
 
-TEST(TelnetFilterTest, CrNulAndCrLfArriveAsCr) {
+TEST_F(TelnetFilterTest, CrNulAndCrLfArriveAsCr) {
   struct Case {
     const char* name;
     std::vector<std::string> reads;
@@ -168,7 +174,7 @@ TEST(TelnetFilterTest, CrNulAndCrLfArriveAsCr) {
   }
 }
 
-TEST(TelnetFilterTest, OutputDoublesFfAndNothingElse) {
+TEST_F(TelnetFilterTest, OutputDoublesFfAndNothingElse) {
   TelnetFilter filter;
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
@@ -180,7 +186,7 @@ TEST(TelnetFilterTest, OutputDoublesFfAndNothingElse) {
   EXPECT_EQ(one_by_one, out);
 }
 
-TEST(TelnetFilterTest, ListeningSideAsksForBinaryEchoAndSuppressGoAhead) {
+TEST_F(TelnetFilterTest, ListeningSideAsksForBinaryEchoAndSuppressGoAhead) {
   TelnetFilter filter;
   std::string control;
   filter.AskOptions(control);
@@ -209,18 +215,16 @@ FossilRegs Fossil(std::uint8_t function, std::uint8_t al = 0, std::uint16_t dx =
 
 std::uint16_t Status() { return Fossil(kFossilStatus).ax; }
 
-class SerialDriverTest : public ::testing::Test {
+class SerialDriverTest : public CleanStateTest {
  protected:
   void SetUp() override {
-    ResetSerial();
-    UseRealClock();
+    CleanStateTest::SetUp();
     InstallSignalHandlers();
   }
   void TearDown() override {
-    ResetSerial();
-    UseRealClock();
     unsetenv("TUVO_FOSSIL");
     for (int fd : fds_) close(fd);
+    CleanStateTest::TearDown();
   }
 
   // The port on one end of a socket pair; the test is the caller on the other end.

@@ -5,22 +5,21 @@
 #include "platform/bios_video.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
+#include "testing/clean_state_test.h"
+#include "testing/test_clock.h"
 
 namespace {
 
-class VgaTest : public ::testing::Test {
+class VgaTest : public CleanStateTest {
  protected:
   void SetUp() override {
+    CleanStateTest::SetUp();
     UseTestClock(2026, 12, 22, 1, 0, 0);
     ResetVga();
     ResetBiosVideo();
     ResetLocalScreen();
   }
-  void TearDown() override {
-    ResetVga();
-    UseRealClock();
-  }
-};
+  };
 
 TEST_F(VgaTest, DataWritesTakeThreeComponentsAndMoveToTheNextRegister) {
   PortOut(kPortDacWriteIndex, 5);

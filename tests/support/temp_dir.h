@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
-class TempDirTest : public ::testing::Test {
+#include "testing/clean_state_test.h"
+
+class TempDirTest : public CleanStateTest {
  protected:
   void SetUp() override {
+    CleanStateTest::SetUp();
     old_cwd_ = std::filesystem::current_path();
     std::string tmpl = (std::filesystem::temp_directory_path() / "tuvo_test.XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
@@ -44,6 +47,7 @@ class TempDirTest : public ::testing::Test {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_, ec))
       ::chmod(entry.path().c_str(), entry.is_directory() ? 0700 : 0600);
     std::filesystem::remove_all(dir_, ec);
+    CleanStateTest::TearDown();
   }
 
   static std::string DriveVariable(char letter) { return std::string("TUVO_DRIVE_") + letter; }

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "testing/clean_state_test.h"
+
 namespace tmux_test {
 
 // What a shell command prints on its standard output.
@@ -43,14 +45,16 @@ inline int PidIn(const std::string& pid_file) {
   return pid;
 }
 
-class TmuxTest : public ::testing::Test {
+class TmuxTest : public CleanStateTest {
  protected:
   // Skips without tmux; a derived SetUp then returns when IsSkipped().
   void SetUp() override {
+    CleanStateTest::SetUp();
     if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
   }
   void TearDown() override {
     if (!socket_.empty()) Shell(Tmux("kill-server"));
+    CleanStateTest::TearDown();
   }
 
   // Names the server after the test program, so parallel runs do not meet.

@@ -9,18 +9,13 @@
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/remote_terminal.h"
 #include "platform/screen.h"
+#include "testing/clean_state_test.h"
 
 namespace {
 
-class LocalAnsiTest : public ::testing::Test {
+class LocalAnsiTest : public CleanStateTest {
  protected:
-  void SetUp() override {
-    ResetLocalScreen();
-    ResetDoorSession();
-    ResetRemoteTerminal();
-    ResetLocalAnsi();
-  }
-  static void Write(std::string_view bytes) {
+    static void Write(std::string_view bytes) {
     for (char c : bytes) LocalAnsiWrite(static_cast<std::uint8_t>(c));
   }
   static void ExpectCursor(int x, int y) {

@@ -18,7 +18,8 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
-#include "platform/serial_loopback.h"
+#include "testing/clean_state_test.h"
+#include "testing/serial_loopback.h"
 
 namespace terminal_test {
 
@@ -68,26 +69,15 @@ inline void SetEmulation(Emulation e) {
 }
 
 // The local screen, the session and the output state as at program start.
-class LocalOnlyTest : public ::testing::Test {
+class LocalOnlyTest : public CleanStateTest {
  protected:
   void SetUp() override {
-    ResetLocalScreen();
-    ResetDoorSession();
-    ResetRemoteTerminal();
-    ResetAvatarFilter();
-    ResetLocalAnsi();
-    ResetRunTime();
-    ResetFossil();
+    CleanStateTest::SetUp();
     UseSerialLoopback();
     ForgetSent();
     DeviceText().clear();
   }
-  void TearDown() override {
-    ResetRunTime();
-    ResetFossil();
-    ResetSerial();
-  }
-};
+  };
 
 // A remote ANSI session on COM1 that has taken over the screen, status line hidden.
 class SessionTest : public LocalOnlyTest {

@@ -1,4 +1,5 @@
 #include "doorkit/terminal/terminal_sequences.h"
+#include "testing/clean_state_test.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@ struct ColourCase {
   const char* sent;
 };
 
-TEST(AnsiColourSequenceTest, SendsOnlyTheDifferenceOrAResetAndTheNonDefaults) {
+using AnsiColourSequenceTest = CleanStateTest;
+
+TEST_F(AnsiColourSequenceTest, SendsOnlyTheDifferenceOrAResetAndTheNonDefaults) {
   const ColourCase cases[] = {
       {0x0F, 0x07, "\x1B[0m"},         // bold off needs the reset; grey on black is its state
       {0x07, 0x1E, "\x1B[1;33;44m"},   // bold, yellow foreground, blue background
@@ -32,7 +35,9 @@ TEST(AnsiColourSequenceTest, SendsOnlyTheDifferenceOrAResetAndTheNonDefaults) {
         << std::hex << int(c.old_attr) << " -> " << int(c.new_attr);
 }
 
-TEST(AvatarColourSequenceTest, BlinkTravelsAsItsOwnCommand) {
+using AvatarColourSequenceTest = CleanStateTest;
+
+TEST_F(AvatarColourSequenceTest, BlinkTravelsAsItsOwnCommand) {
   EXPECT_EQ(AvatarColourSequence(0x1F), "\x16\x01\x1F");
   EXPECT_EQ(AvatarColourSequence(0x9F), "\x16\x01\x1F\x16\x02");
 }
@@ -42,7 +47,9 @@ struct MoveCase {
   const char* sent;
 };
 
-TEST(AnsiMoveSequenceTest, TheShortestCandidateWinsAndTiesGoToTheAbsoluteForm) {
+using AnsiMoveSequenceTest = CleanStateTest;
+
+TEST_F(AnsiMoveSequenceTest, TheShortestCandidateWinsAndTiesGoToTheAbsoluteForm) {
   const MoveCase cases[] = {
       {10, 5, 10, 6, "\x1B[1B"},    // a relative move carries its count, also for 1
       {10, 5, 1, 1, "\x1B[H"},
@@ -61,7 +68,9 @@ TEST(AnsiMoveSequenceTest, TheShortestCandidateWinsAndTiesGoToTheAbsoluteForm) {
         << c.fx << "," << c.fy << " -> " << c.x << "," << c.y;
 }
 
-TEST(AvatarMoveSequenceTest, OneStepMovesOrAnAbsoluteOne) {
+using AvatarMoveSequenceTest = CleanStateTest;
+
+TEST_F(AvatarMoveSequenceTest, OneStepMovesOrAnAbsoluteOne) {
   const MoveCase cases[] = {
       {10, 5, 10, 6, "\x16\x04"},
       {10, 5, 10, 4, "\x16\x03"},

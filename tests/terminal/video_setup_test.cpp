@@ -4,17 +4,13 @@
 
 #include "doorkit/session/session.h"
 #include "platform/screen.h"
+#include "testing/clean_state_test.h"
 
 namespace {
 
-class VideoSetupTest : public ::testing::Test {
+class VideoSetupTest : public CleanStateTest {
  protected:
-  void SetUp() override {
-    ResetLocalScreen();
-    ResetDoorSession();
-    ResetVideoSetup();
-  }
-};
+  };
 
 TEST_F(VideoSetupTest, ColourAndMonochromeScreenMemory) {
   const struct {

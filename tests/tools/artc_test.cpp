@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/clean_state_test.h"
+
 namespace {
 
 struct Result {
@@ -41,7 +43,9 @@ Result Compile(const std::string& source, int rows) {
   return r;
 }
 
-TEST(ArtcTest, CompilesGlyphsAndColourLayersIntoCells) {
+using ArtcTest = CleanStateTest;
+
+TEST_F(ArtcTest, CompilesGlyphsAndColourLayersIntoCells) {
   const Result r = Compile(
       "# a comment\n"
       "@chars\n"
@@ -64,7 +68,7 @@ TEST(ArtcTest, CompilesGlyphsAndColourLayersIntoCells) {
   EXPECT_EQ(r.bytes[319], 0x07);
 }
 
-TEST(ArtcTest, FaultsInTheSourceStopTheBuildWithTheirPlace) {
+TEST_F(ArtcTest, FaultsInTheSourceStopTheBuildWithTheirPlace) {
   struct Case {
     const char* source;
     const char* message;

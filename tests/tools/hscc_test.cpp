@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/clean_state_test.h"
+
 namespace {
 
 struct Result {
@@ -43,7 +45,9 @@ std::size_t CellAt(int pattern, int row, int channel) {
   return kPatterns + static_cast<std::size_t>(pattern) * 1152 + static_cast<std::size_t>(row * 9 + channel) * 2;
 }
 
-TEST(HsccTest, WritesInstrumentsOrdersAndCells) {
+using HsccTest = CleanStateTest;
+
+TEST_F(HsccTest, WritesInstrumentsOrdersAndCells) {
   const Result r = Compile(
       "# a comment\n"
       "instrument 3 organ mod 21 12 74 33 1 car 22 C5 63 34 2 fb 5 add fine 2\n"
@@ -77,7 +81,7 @@ TEST(HsccTest, WritesInstrumentsOrdersAndCells) {
   }
 }
 
-TEST(HsccTest, FaultsStopWithTheirLine) {
+TEST_F(HsccTest, FaultsStopWithTheirLine) {
   struct Case {
     const char* score;
     const char* message;

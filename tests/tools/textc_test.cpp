@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/clean_state_test.h"
+
 namespace {
 
 struct Result {
@@ -57,7 +59,9 @@ Result Compile(const std::string& source, int lines) {
   return r;
 }
 
-TEST(TextcTest, CompilesGlyphsAndEscapesIntoCp437Lines) {
+using TextcTest = CleanStateTest;
+
+TEST_F(TextcTest, CompilesGlyphsAndEscapesIntoCp437Lines) {
   const Result r = Compile("# comment\n@lines\n  MεMBεRS ·\n\n\\e[1;31mRed\\e[0m \\\\ \"?\"  \n", 3);
   ASSERT_EQ(r.status, 0) << r.messages;
   ASSERT_EQ(r.lines.size(), 3u);
@@ -66,12 +70,12 @@ TEST(TextcTest, CompilesGlyphsAndEscapesIntoCp437Lines) {
   EXPECT_EQ(r.lines[2], "\x1B[1;31mRed\x1B[0m \\ \"?\"  ");  // trailing blanks kept
 }
 
-TEST(TextcTest, SequencesTakeNoColumnsWhenTheWidthIsChecked) {
+TEST_F(TextcTest, SequencesTakeNoColumnsWhenTheWidthIsChecked) {
   const std::string wide = "\\e[1;36m" + std::string(79, 'x') + "\\e[0m\n";
   EXPECT_EQ(Compile("@lines\n" + wide, 1).status, 0);
 }
 
-TEST(TextcTest, FaultsStopTheBuildWithTheirPlace) {
+TEST_F(TextcTest, FaultsStopTheBuildWithTheirPlace) {
   struct Case {
     const char* why;
     std::string source;

@@ -1,4 +1,4 @@
-#include "platform/serial_loopback.h"
+#include "testing/serial_loopback.h"
 
 #include <deque>
 #include <limits>

@@ -1,0 +1,79 @@
+#include "testing/state_reset.h"
+
+#include "doorkit/console/time_watch.h"
+#include "doorkit/session/door_end.h"
+#include "doorkit/session/language.h"
+#include "doorkit/session/session.h"
+#include "doorkit/terminal/abort_keys.h"
+#include "doorkit/terminal/avatar_filter.h"
+#include "doorkit/terminal/backtick_codes.h"
+#include "doorkit/terminal/door_input.h"
+#include "doorkit/terminal/fossil.h"
+#include "doorkit/terminal/key_queues.h"
+#include "doorkit/terminal/local_ansi.h"
+#include "doorkit/terminal/ra_control_codes.h"
+#include "doorkit/terminal/remote_terminal.h"
+#include "doorkit/terminal/video_setup.h"
+#include "info/ansi_interpreter.h"
+#include "info/equalizer.h"
+#include "info/intro.h"
+#include "info/main_menu.h"
+#include "info/marquee.h"
+#include "info/screen_effects.h"
+#include "platform/bios_video.h"
+#include "platform/keyboard.h"
+#include "platform/music_player.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/serial.h"
+#include "platform/speaker.h"
+#include "platform/vga.h"
+#include "platform/wait.h"
+#include "testing/port_recording.h"
+#include "testing/test_clock.h"
+
+void ResetPlatform() {
+  ResetSerial();  // first: closing a line still waits for its output
+  ResetMusicPlayer();
+  ResetPortRecording();
+  ResetVga();
+  ResetSpeaker();
+  ResetKeyboard();
+  ResetLocalScreen();
+  ResetBiosVideo();
+  ResetRunTime();
+  ResetWaits();
+  UseRealClock();
+}
+
+void ResetDoorKit() {
+  CloseLanguage();  // before the session forgets the open file
+  ResetDoorStartEnd();
+  ResetTimeWatch();
+  ResetDoorInput();
+  ResetKeyQueues();
+  ResetAbortKeys();
+  ResetBacktickCodes();
+  ResetRaControlCodes();
+  ResetAvatarFilter();
+  ResetLocalAnsi();
+  ResetRemoteTerminal();
+  ResetVideoSetup();
+  ResetFossil();
+  ResetDoorSession();
+}
+
+void ResetInfoProgram() {
+  ResetIntro();
+  ResetMainMenu();
+  ResetMarquee();
+  ResetEqualizer();
+  ResetScreenEffects();
+  AnsiReset();
+}
+
+void ResetEverything() {
+  ResetInfoProgram();
+  ResetDoorKit();
+  ResetPlatform();
+}
