@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "doorkit/terminal/helpers.h"
+#include "doorkit/text/text_helpers.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 

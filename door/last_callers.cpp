@@ -1,6 +1,6 @@
 #include "door/last_callers.h"
 
-#include "doorkit/terminal/helpers.h"
+#include "doorkit/text/text_helpers.h"
 #include "door/draw_char.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"

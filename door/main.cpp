@@ -1,5 +1,5 @@
 #include "door/veldran.h"
-#include "doorkit/session/door_end.h"
+#include "doorkit/session/door_start_end.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"

@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/opl_tap.h"
+#include "platform/music/opl_tap.h"
 
 inline constexpr int kStatusBlockBytes = 40;
 inline constexpr int kStatusLevelBase = 17;  // byte 17 + channel (1-9)
@@ -46,7 +46,7 @@ inline constexpr int kMusicSampleRate = 44100;
 // Stops what plays, resets the chip, sets all levels to FFh and plays the module from its
 // first order position, one step per tick, starting again at the end of its order list.
 // Mode 0 (the only one) plays from the timer tick. A module AdPlug cannot read, or one that
-// fails the check of platform/hsc_check.h, plays nothing.
+// fails the check of platform/music/hsc_check.h, plays nothing.
 void MusicStart(std::span<const std::uint8_t> module, std::uint8_t mode);
 // Copies the 40-byte status block; callable at any time.
 void MusicStatus(std::uint8_t* buffer);
@@ -61,7 +61,7 @@ void MusicRelease();
 // ---- Seams for tests -------------------------------------------------------------------
 
 // From the next MusicStart on (true): no thread and no sound device; whoever set it steps the
-// player itself (platform/music_drive.h), through a silent chip or the emulator.
+// player itself (platform/music/music_drive.h), through a silent chip or the emulator.
 void SetManualMusicDrive(bool manual, bool with_emulator);
 bool ManualMusicDrive();
 // Every chip access from the next MusicStart on, and a kStep after each tick.

@@ -1,6 +1,6 @@
 #include "testing/music_by_hand.h"
 
-#include "platform/music_drive.h"
+#include "platform/music/music_drive.h"
 
 void UseMusicByHand(bool with_emulator) { SetManualMusicDrive(true, with_emulator); }
 

@@ -1,7 +1,7 @@
 #include "testing/state_reset.h"
 
 #include "doorkit/console/time_watch.h"
-#include "doorkit/session/door_end.h"
+#include "doorkit/session/door_start_end.h"
 #include "doorkit/session/language.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/abort_keys.h"

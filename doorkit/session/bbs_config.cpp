@@ -4,7 +4,7 @@
 #include <string>
 
 #include "doorkit/session/session.h"
-#include "doorkit/terminal/helpers.h"
+#include "doorkit/text/text_helpers.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"

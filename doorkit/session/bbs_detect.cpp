@@ -1,7 +1,7 @@
 #include "doorkit/session/bbs_detect.h"
 
 #include "doorkit/session/session.h"
-#include "doorkit/terminal/helpers.h"
+#include "doorkit/text/text_helpers.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"

@@ -1,4 +1,4 @@
-#include "doorkit/session/door_end.h"
+#include "doorkit/session/door_start_end.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@
 #include "doorkit/session/log_file.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
-#include "doorkit/terminal/helpers.h"
+#include "doorkit/text/text_helpers.h"
 #include "platform/runtime.h"
 #include "platform/speaker.h"
 

@@ -6,7 +6,7 @@
 #include "doorkit/door.h"
 #include "doorkit/session/bbs_config.h"
 #include "doorkit/session/bbs_detect.h"
-#include "doorkit/session/door_end.h"
+#include "doorkit/session/door_start_end.h"
 #include "doorkit/session/door_start_state.h"
 #include "doorkit/session/dorinfo.h"
 #include "doorkit/session/exitinfo_file.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "doorkit/session/session.h"
-#include "doorkit/terminal/helpers.h"
+#include "doorkit/text/text_helpers.h"
 #include "platform/dos.h"
 
 std::string LogLine(std::string_view text) {

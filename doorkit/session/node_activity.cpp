@@ -2,7 +2,7 @@
 
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
-#include "doorkit/terminal/helpers.h"
+#include "doorkit/text/text_helpers.h"
 #include "platform/dos.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "doorkit/door.h"
-#include "doorkit/terminal/helpers.h"
+#include "doorkit/text/text_helpers.h"
 #include "doorkit/terminal/remote_terminal.h"
 #include "doorkit/terminal/terminal_output.h"
 #include "platform/bounded_text.h"

@@ -2,7 +2,7 @@
 
 #include "doorkit/door.h"
 #include "doorkit/terminal/backtick_codes.h"
-#include "doorkit/terminal/helpers.h"
+#include "doorkit/text/text_helpers.h"
 #include "doorkit/terminal/ra_control_codes.h"
 #include "platform/screen.h"
 

@@ -10,7 +10,7 @@
 #include "doorkit/terminal/abort_keys.h"
 #include "doorkit/terminal/door_input.h"
 #include "doorkit/terminal/fossil.h"
-#include "doorkit/terminal/helpers.h"
+#include "doorkit/text/text_helpers.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"

@@ -61,3 +61,8 @@ int DoorInOut(TextRec& f) {
 }
 
 Text DoorReadLn() { return Text(TextReadLn(StdInput)); }
+
+// The plain writes through the standard output: the door's text device once the session
+// runs, the local screen before.
+void DoorWrite(std::string_view text) { TextWrite(StdOutput, text); }
+void DoorWriteLn(std::string_view text) { TextWriteLn(StdOutput, text); }

@@ -18,7 +18,7 @@
 
 #include "door/last_callers.h"
 #include "door/veldran.h"
-#include "doorkit/session/door_end.h"
+#include "doorkit/session/door_start_end.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
 #include "platform/clock.h"

@@ -16,7 +16,7 @@
 #include "doorkit/terminal/fossil.h"
 #include "platform/clock.h"
 #include "platform/serial.h"
-#include "platform/serial_line.h"
+#include "platform/serial/serial_line.h"
 #include "platform/signals.h"
 #include "platform/wait.h"
 #include "testing/clean_state_test.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/hsc_check.h"
+#include "platform/music/hsc_check.h"
 #include "platform/music_player.h"
 #include "testing/music_by_hand.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/telnet_filter.h"
+#include "platform/serial/telnet_filter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

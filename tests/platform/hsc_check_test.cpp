@@ -1,6 +1,6 @@
 // The module check in front of AdPlug's HSC player: what would make the player read outside
 // its tables is refused, and a refused module plays nothing.
-#include "platform/hsc_check.h"
+#include "platform/music/hsc_check.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/serial_line.h"
+#include "platform/serial/serial_line.h"
 #include "platform/signals.h"
-#include "platform/telnet_filter.h"
+#include "platform/serial/telnet_filter.h"
 #include "platform/wait.h"
 #include "testing/clean_state_test.h"
 #include "testing/test_clock.h"

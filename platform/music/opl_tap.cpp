@@ -1,4 +1,4 @@
-#include "platform/opl_tap.h"
+#include "platform/music/opl_tap.h"
 
 #include <utility>
 

@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/serial_line.h"
+#include "platform/serial/serial_line.h"
 #include "platform/signals.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // What a TUVO_FOSSIL value names.
 #include <charconv>
 
-#include "platform/serial_line.h"
+#include "platform/serial/serial_line.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 
 #include "platform/clock.h"
 #include "platform/runtime.h"
-#include "platform/serial_line.h"
+#include "platform/serial/serial_line.h"
 #include "platform/signals.h"
-#include "platform/telnet_filter.h"
+#include "platform/serial/telnet_filter.h"
 #include "platform/wait.h"
 
 namespace {

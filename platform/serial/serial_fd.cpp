@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/serial_line.h"
+#include "platform/serial/serial_line.h"
 
 FdKind KindOfFd(int fd) {
   struct stat st {};

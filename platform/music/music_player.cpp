@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/hsc_check.h"
-#include "platform/music_drive.h"
+#include "platform/music/hsc_check.h"
+#include "platform/music/music_drive.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ struct MusicState {
   std::array<std::atomic<std::uint8_t>, kStatusBlockBytes> status{};
   std::atomic<bool> fade_requested{false};
 
-  // Owned by the thread that plays (see platform/music_drive.h).
+  // Owned by the thread that plays (see platform/music/music_drive.h).
   std::unique_ptr<Copl> chip;
   std::unique_ptr<OplTap> tap;
   std::unique_ptr<CPlayer> player;

@@ -1,4 +1,4 @@
-#include "doorkit/terminal/helpers.h"
+#include "doorkit/text/text_helpers.h"
 
 #include <gtest/gtest.h>
 

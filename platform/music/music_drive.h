@@ -1,6 +1,6 @@
-// Inside the music player: what drives it. The player (platform/music_player.cpp) gives the
-// step and the rendering; the drive (platform/music_drive.cpp) calls them from the sound
-// device's callback or from a thread that sleeps until each tick. Whoever the drive calls
+// Inside the music player: what drives it. The player (music_player.cpp) gives the step and
+// the rendering; the drive (music_drive.cpp) calls them from the sound device's callback or
+// from a thread that sleeps until each tick. Whoever the drive calls
 // from owns the player until StopMusicDrive returns.
 #pragma once
 

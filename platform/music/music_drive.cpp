@@ -1,4 +1,4 @@
-#include "platform/music_drive.h"
+#include "platform/music/music_drive.h"
 
 #include <SDL.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/hsc_check.h"
+#include "platform/music/hsc_check.h"
 
 #include <array>
 #include <cstddef>

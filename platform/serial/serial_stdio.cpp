@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/serial_line.h"
+#include "platform/serial/serial_line.h"
 
 namespace {
 int g_stdio_in = STDIN_FILENO;

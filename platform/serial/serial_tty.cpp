@@ -6,7 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/serial_line.h"
+#include "platform/serial/serial_line.h"
 
 namespace {
 
