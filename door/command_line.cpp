@@ -1,6 +1,6 @@
 #include "door/command_line.h"
 
-#include "doorkit/text/text_helpers.h"
+#include "doorkit/door.h"
 #include "platform/bounded_text.h"
 
 bool IsHelpParameter(std::string_view first) { return first == "/?" || first == "?"; }

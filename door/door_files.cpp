@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "doorkit/text/text_helpers.h"
-#include "platform/dos.h"
+#include "doorkit/door.h"
 #include "platform/runtime.h"
 
 namespace {

@@ -1,8 +1,7 @@
 #include "door/last_callers.h"
 
-#include "doorkit/text/text_helpers.h"
 #include "door/draw_char.h"
-#include "platform/dos.h"
+#include "doorkit/door.h"
 #include "platform/runtime.h"
 
 namespace {

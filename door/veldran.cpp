@@ -8,7 +8,6 @@
 #include "door/last_callers.h"
 #include "door/prompt_animation.h"
 #include "doorkit/door.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace {
