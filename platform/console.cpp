@@ -150,7 +150,14 @@ ConsoleTarget ConsoleTargetFromEnv() {
   if (value == nullptr) return ConsoleTarget::kAuto;
   if (std::strcmp(value, "none") == 0) return ConsoleTarget::kNone;
   if (std::strcmp(value, "tty") == 0) return ConsoleTarget::kTty;
+  if (std::strcmp(value, "socket") == 0 || std::strncmp(value, "socket:", 7) == 0) return ConsoleTarget::kSocket;
   return ConsoleTarget::kAuto;
+}
+
+std::string ConsoleSocketPathFromEnv() {
+  const char* value = std::getenv("TUVO_CONSOLE");
+  if (value == nullptr || std::strncmp(value, "socket:", 7) != 0) return {};
+  return value + 7;
 }
 
 bool ConsoleOpen(ConsoleTarget target) {
@@ -159,6 +166,7 @@ bool ConsoleOpen(ConsoleTarget target) {
   bool own_fd = false;
   switch (target) {
     case ConsoleTarget::kNone:
+    case ConsoleTarget::kSocket:
       return false;
     case ConsoleTarget::kAuto:
       if (!isatty(STDOUT_FILENO)) return false;

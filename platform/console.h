@@ -11,10 +11,14 @@ enum class ConsoleTarget {
   kTty,   // /dev/tty (when the caller's line uses standard input and output); nothing
           // when /dev/tty is that same line
   kNone,  // no terminal: nothing drawn, no local keys
+  kSocket,  // no terminal here: the door serves its screen on a socket a sysop attaches to
+            // (platform/console_socket.h); opening it draws nothing
 };
 
-// The target TUVO_CONSOLE asks for ("none", "tty"), else kAuto.
+// The target TUVO_CONSOLE asks for ("none", "tty", "socket", "socket:PATH"), else kAuto.
 ConsoleTarget ConsoleTargetFromEnv();
+// The PATH of "socket:PATH" (empty for plain "socket" or another target).
+std::string ConsoleSocketPathFromEnv();
 
 // Opens the terminal, switches it to raw mode, attaches the presenter and the key input.
 // What the terminal showed moves up into its scrollback; no alternate screen is used, so

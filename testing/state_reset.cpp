@@ -3,6 +3,7 @@
 #include "doorkit/console/time_watch.h"
 #include "doorkit/session/door_start_end.h"
 #include "doorkit/session/language.h"
+#include "doorkit/session/node_activity.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/abort_keys.h"
 #include "doorkit/terminal/avatar_filter.h"
@@ -21,6 +22,7 @@
 #include "info/marquee.h"
 #include "info/screen_effects.h"
 #include "platform/bios_video.h"
+#include "platform/console_socket.h"
 #include "platform/keyboard.h"
 #include "platform/music_player.h"
 #include "platform/runtime.h"
@@ -34,6 +36,7 @@
 
 void ResetPlatform() {
   ResetSerial();  // first: closing a line still waits for its output
+  ResetConsoleSocket();
   ResetMusicPlayer();
   ResetPortRecording();
   ResetVga();
@@ -49,6 +52,7 @@ void ResetPlatform() {
 void ResetDoorKit() {
   CloseLanguage();  // before the session forgets the open file
   ResetDoorStartEnd();
+  ResetNodeActivity();
   ResetTimeWatch();
   ResetDoorInput();
   ResetKeyQueues();

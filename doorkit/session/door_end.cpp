@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "doorkit/console/remote_console.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/session/node_activity.h"
 #include "doorkit/session/door_start_state.h"
@@ -45,6 +46,7 @@ void EndSession() {
     DoorDeviceInstalled = false;
   }
   ClearActivity();
+  WithdrawRemoteConsole();
 }
 
 }  // namespace

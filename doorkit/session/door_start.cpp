@@ -2,6 +2,7 @@
 
 #include "doorkit/console/default_hooks.h"
 #include "doorkit/console/hot_keys.h"
+#include "doorkit/console/remote_console.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/door.h"
 #include "doorkit/session/bbs_config.h"
@@ -70,6 +71,7 @@ void DoorStart() {
   DoorDeviceInstalled = true;
   DoorStatusPage(11);
   InstallDefaultHooks();
+  OfferRemoteConsole();
   FileMode = 2;
   DoorSetActivity("Using a door created with Tuvo v3.00");
   DoorClrScr();

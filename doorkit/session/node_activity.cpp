@@ -7,6 +7,7 @@
 
 namespace {
 constexpr std::size_t kActivityWidth = 70;
+std::string g_activity;
 }
 
 std::string ActivityFileName() {
@@ -17,7 +18,8 @@ std::string ActivityFileName() {
 }
 
 void DoorSetActivity(std::string_view activity) {
-  const std::string line = std::string(activity.substr(0, kActivityWidth)) + "\r\n";
+  g_activity = std::string(activity.substr(0, kActivityWidth));
+  const std::string line = g_activity + "\r\n";
   if (!Session().BbsConfigRecord.MultiLine()) return;
   int handle = -1;
   if (DosCreate(ActivityFileName(), handle) != kDosOk) return;
@@ -27,3 +29,7 @@ void DoorSetActivity(std::string_view activity) {
 }
 
 void ClearActivity() { (void)DosDelete(ActivityFileName()); }
+
+const std::string& CurrentActivity() { return g_activity; }
+
+void ResetNodeActivity() { g_activity.clear(); }

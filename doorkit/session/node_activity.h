@@ -11,3 +11,8 @@ std::string ActivityFileName();
 
 // Deletes this node's activity file; a missing file or any other error is ignored.
 void ClearActivity();
+
+// The last activity the door set (also on a single-line board), for the sysop's console.
+const std::string& CurrentActivity();
+// No activity set yet.
+void ResetNodeActivity();
