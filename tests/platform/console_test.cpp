@@ -18,6 +18,9 @@ TEST_F(ConsoleTest, TargetFromTheEnvironment) {
       {"tty", ConsoleTarget::kTty},
       {"", ConsoleTarget::kAuto},
       {"bogus", ConsoleTarget::kAuto},
+      {"socket", ConsoleTarget::kSocket},
+      {"socket:/run/tuvo/node2.sock", ConsoleTarget::kSocket},
+      {"sockets", ConsoleTarget::kAuto},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
@@ -27,6 +30,10 @@ TEST_F(ConsoleTest, TargetFromTheEnvironment) {
       setenv("TUVO_CONSOLE", c.value, 1);
     EXPECT_EQ(ConsoleTargetFromEnv(), c.target);
   }
+  setenv("TUVO_CONSOLE", "socket:/run/tuvo/node2.sock", 1);
+  EXPECT_EQ(ConsoleSocketPathFromEnv(), "/run/tuvo/node2.sock");
+  setenv("TUVO_CONSOLE", "socket", 1);
+  EXPECT_EQ(ConsoleSocketPathFromEnv(), "");
   unsetenv("TUVO_CONSOLE");
 }
 
