@@ -3,8 +3,11 @@
 #include "platform/console.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"
+#include "platform/signals.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a signal ends the session through DoorEnd, never the process.
+  InstallSignalHandlers();
   ConsoleTarget target = ConsoleTargetFromEnv();
   // The caller on standard input and output: the sysop's screen is the controlling terminal.
   if (SerialUsesStdio() && target == ConsoleTarget::kAuto) target = ConsoleTarget::kTty;

@@ -15,7 +15,6 @@
 
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
-#include "platform/signals.h"
 #include "platform/wait.h"
 
 namespace {
@@ -198,7 +197,6 @@ bool ConsoleOpen(ConsoleTarget target) {
   c.terminal = {TerminalHasTrueColour(std::getenv("COLORTERM")), c.columns, c.rows};
   g_restore_fd = out_fd;
 
-  InstallSignalHandlers();
   InstallLastWaysOut();
   ApplyRawModes();
   // What the terminal showed goes up into its scrollback; the PC screen starts on a clear one.

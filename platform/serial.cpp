@@ -295,8 +295,6 @@ void Init(FossilRegs& regs) {
     return;
   }
   regs.ax = 0;
-  // Signals are only noted from here on, and a broken pipe is a failed write.
-  InstallSignalHandlers();
   const auto channel = ChannelFromEnv(regs.dx);
   if (!channel) return;
   SerialLine line;
