@@ -15,6 +15,9 @@ void DoorStart();
 void DoorSetActivity(std::string_view activity);
 // Appends one line to the log (the BBS's own under RemoteAccess); never fails visibly.
 void DoorLog(std::string_view text);
+// A line for the sysop before the session runs (a missing file of the door): the local
+// screen, standard error when that screen goes nowhere, and the log.
+void DoorStartupMessage(std::string_view text);
 
 // ---- Screen ----------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include "doorkit/session/exitinfo.h"
 #include "doorkit/session/session.h"
+#include "doorkit/session/startup_message.h"
 #include "doorkit/terminal/helpers.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -110,8 +111,8 @@ void ReadDorInfo() {
   AssignText(f, ChooseDorInfoFile());
   if (TextReset(f) != 0) {
     if (!s.ExitInfoLoaded) {
-      TextWriteLn(StdOutput, CP437("■ Error opening DORINFO?.DEF!"));
-      TextWriteLn(StdOutput, CP437("■ Tuvo requires either EXITINFO.BBS (RA) or DORINFO?.DEF!"));
+      StartupMessage(CP437("■ Error opening DORINFO?.DEF!"));
+      StartupMessage(CP437("■ Tuvo requires either EXITINFO.BBS (RA) or DORINFO?.DEF!"));
       TextWrite(StdOutput, "\a\a\a");
       Halt(0);
     }

@@ -4,7 +4,10 @@
 
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/helpers.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/runtime.h"
+#include "platform/standard_error.h"
 
 std::string LogLine(std::string_view text) {
   const DoorSession& s = Session();
@@ -20,8 +23,35 @@ std::string LogLine(std::string_view text) {
   return line;
 }
 
+namespace {
+
+// The program's directory as DOS gives it in parameter 0 (everything up to its last "\").
+std::string ProgramFolder() {
+  const std::string program = ParamStr(0);
+  const std::size_t last_backslash = program.rfind('\\');
+  return last_backslash == std::string::npos ? std::string() : program.substr(0, last_backslash + 1);
+}
+
+void ReportLostLog(const std::string& path, int error) {
+  DoorSession& s = Session();
+  if (s.LogFailureReported || !StandardErrorReachesSysop()) return;
+  s.LogFailureReported = true;
+  WriteStandardErrorLine("cannot write the log " + cp437::ToUtf8(path) + " (DOS error " +
+                         std::to_string(error) + "); its lines are lost");
+}
+
+}  // namespace
+
+std::string LogPath() {
+  const DoorSession& s = Session();
+  if (!s.LogPath.empty()) return s.LogPath;
+  if (!s.BbsConfigRecord.LogFileName().empty()) return s.BbsConfigRecord.LogFileName().str();
+  return ProgramFolder() + "TUVO.LOG";
+}
+
 void DoorLog(std::string_view text) {
   // One write at the end of the file: lines of other nodes never mix into this one, and the
   // log is never cut or emptied.
-  (void)DosAppendLine(Session().BbsConfigRecord.LogFileName().view(), LogLine(text));
+  const std::string path = LogPath();
+  if (const int error = DosAppendLine(path, LogLine(text)); error != kDosOk) ReportLostLog(path, error);
 }

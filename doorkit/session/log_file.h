@@ -12,6 +12,11 @@
 // The line DoorLog appends for text (at most 255 characters kept), with its CR LF.
 std::string LogLine(std::string_view text);
 
+// Where the log is: the path start-up chose, else LogFileName; before start-up knows either,
+// TUVO.LOG beside the program.
+std::string LogPath();
+
 // Appends one line to the log, creating the file when missing. A line that cannot be
-// written is lost; nothing is shown and the program goes on.
+// written is lost and the program goes on; the first such loss is told on standard error
+// (when that reaches the sysop), so that a log is never lost without a word.
 void DoorLog(std::string_view text);
