@@ -2,12 +2,27 @@
 
 #include "info/halvorn.h"
 #include "platform/console.h"
+#include "platform/info_options.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/signals.h"
 
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: halvorn\n"
+    "       halvorn --help | --version\n"
+    "The group's info program: an intro with music and equalizer bars, then a menu of the\n"
+    "group's logo, members, boards, releases, information and an application form, which is\n"
+    "saved as an .app file in the current directory. Needs a terminal of at least 80x25;\n"
+    "the music plays through SDL2 where there is a sound device.\n"
+    "Keys: arrows, PgUp, PgDn, Enter and Esc; Ctrl-C ends it. It always ends with status 0.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   InstallSignalHandlers();
+  if (AnswerInfoOption(argc, argv, "halvorn", kUsage)) return 0;
   if (ConsoleOpen(ConsoleTargetFromEnv())) {
     if (ConsoleColumns() < kScreenColumns || ConsoleRows() < kScreenRows) {
       ConsoleClose();
