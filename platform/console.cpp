@@ -15,6 +15,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
+#include "platform/standard_error.h"
 #include "platform/wait.h"
 
 namespace {
@@ -223,6 +224,7 @@ void ConsoleClose() {
   const bool break_checking = c.break_checking;
   c = Console{};
   c.break_checking = break_checking;
+  WriteHeldStandardErrorLines();  // below what the program left on the screen
 }
 
 bool ConsoleIsOpen() { return g_console.open; }

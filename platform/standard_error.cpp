@@ -6,14 +6,34 @@
 
 #include <cerrno>  // program_invocation_short_name
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/serial.h"
 
-bool StandardErrorReachesSysop() {
-  if (ConsoleIsOpen()) return false;
-  if (::fcntl(STDERR_FILENO, F_GETFL) < 0) return false;
-  return !SerialLineUses(STDERR_FILENO);
+namespace {
+
+std::vector<std::string> g_held_lines;
+
+bool StandardErrorIsSysops() {
+  return ::fcntl(STDERR_FILENO, F_GETFL) >= 0 && !SerialLineUses(STDERR_FILENO);
+}
+
+}  // namespace
+
+bool StandardErrorReachesSysop() { return !ConsoleIsOpen() && StandardErrorIsSysops(); }
+
+void TellSysopOnStandardError(std::string_view text) {
+  if (!StandardErrorIsSysops()) return;
+  if (ConsoleIsOpen())
+    g_held_lines.emplace_back(text);
+  else
+    WriteStandardErrorLine(text);
+}
+
+void WriteHeldStandardErrorLines() {
+  for (const std::string& line : std::exchange(g_held_lines, {})) WriteStandardErrorLine(line);
 }
 
 void WriteStandardErrorLine(std::string_view text) {

@@ -34,9 +34,9 @@ std::string ProgramFolder() {
 
 void ReportLostLog(const std::string& path, int error) {
   DoorSession& s = Session();
-  if (s.LogFailureReported || !StandardErrorReachesSysop()) return;
+  if (s.LogFailureReported) return;
   s.LogFailureReported = true;
-  WriteStandardErrorLine("cannot write the log " + cp437::ToUtf8(path) + " (DOS error " +
+  TellSysopOnStandardError("cannot write the log " + cp437::ToUtf8(path) + " (DOS error " +
                          std::to_string(error) + "); its lines are lost");
 }
 

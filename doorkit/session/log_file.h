@@ -18,5 +18,6 @@ std::string LogPath();
 
 // Appends one line to the log, creating the file when missing. A line that cannot be
 // written is lost and the program goes on; the first such loss is told on standard error
-// (when that reaches the sysop), so that a log is never lost without a word.
+// (after the screen is given back when the sysop has one), so that a log is never lost
+// without a word.
 void DoorLog(std::string_view text);
