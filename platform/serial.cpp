@@ -43,6 +43,8 @@ constexpr int kRequestsPerClockReading = 32;
 // DCD changes wake no poll(): a wait on a serial device looks at the lines this often.
 constexpr int kModemLineLookMs = 100;
 constexpr std::uint32_t kDefaultSpeed = 38400;
+// Initialise answers the revision (5) in BH and the highest function (1Bh) in BL.
+constexpr std::uint16_t kFossilInfo = 0x051B;
 
 // Why the last initialise failed (SerialFailureReason).
 std::string g_failure;
@@ -51,8 +53,6 @@ bool SameOpenFile(int a, int b) {
   struct stat sa {}, sb {};
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
-// Initialise answers the revision (5) in BH and the highest function (1Bh) in BL.
-constexpr std::uint16_t kFossilInfo = 0x051B;
 
 // Bytes on their way, taken from the front.
 struct ByteQueue {

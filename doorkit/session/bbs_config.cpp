@@ -64,7 +64,7 @@ void LoadBbsConfig() {
   if (OpenHereOrInBbsDir(f, "Config.Ra", "Config.RA")) {
     ReadImage(f, s.BbsConfigRecord.data(), BbsConfigImage::kSize);
     s.ConfigLoaded = true;
-    s.LogPath = s.BbsConfigRecord.LogFileName().str();
+    s.LogPath.clear();  // the board's own log, as CONFIG.RA stores it
     s.BbsDir = WithBackslash(s.BbsConfigRecord.SystemDir());
   } else {
     StartupMessage(CP437("■ Error opening CONFIG.RA!"));

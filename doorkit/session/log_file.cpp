@@ -32,6 +32,16 @@ std::string ProgramFolder() {
   return last_backslash == std::string::npos ? std::string() : program.substr(0, last_backslash + 1);
 }
 
+// CONFIG.RA's room for LogFileName.
+constexpr std::size_t kLogFileNameRoom = 60;
+
+// True while LogFileName still holds what start-up stored of its default path: the path
+// itself is then the whole one (anything that replaced LogFileName since wins).
+bool StillTheDefault(const std::string& whole, std::string_view stored) {
+  return !stored.empty() && whole.starts_with(stored) &&
+         (stored.size() == whole.size() || stored.size() == kLogFileNameRoom);
+}
+
 void ReportLostLog(const std::string& path, int error) {
   DoorSession& s = Session();
   if (s.LogFailureReported) return;
@@ -44,8 +54,9 @@ void ReportLostLog(const std::string& path, int error) {
 
 std::string LogPath() {
   const DoorSession& s = Session();
-  if (!s.LogPath.empty()) return s.LogPath;
-  if (!s.BbsConfigRecord.LogFileName().empty()) return s.BbsConfigRecord.LogFileName().str();
+  const Text stored = s.BbsConfigRecord.LogFileName();
+  if (StillTheDefault(s.LogPath, stored.view())) return s.LogPath;
+  if (!stored.empty()) return stored.str();
   return ProgramFolder() + "TUVO.LOG";
 }
 

@@ -12,8 +12,8 @@
 // The line DoorLog appends for text (at most 255 characters kept), with its CR LF.
 std::string LogLine(std::string_view text);
 
-// Where the log is: the path start-up chose, else LogFileName; before start-up knows either,
-// TUVO.LOG beside the program.
+// Where the log is: LogFileName, or the whole default path while LogFileName holds the part
+// of it that fits its room; before start-up knows either, TUVO.LOG beside the program.
 std::string LogPath();
 
 // Appends one line to the log, creating the file when missing. A line that cannot be

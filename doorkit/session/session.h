@@ -29,8 +29,8 @@ struct DoorSession {
   bool DoorActive = false;
   Text ProgramDir;  // ends in "\"
   Text BbsDir;      // empty or ends in "\"
-  // The log as start-up chose it, whole: CONFIG.RA's LogFileName as stored, or the default
-  // TUVO.LOG path, which may be longer than LogFileName's room. Empty: LogFileName.
+  // The default TUVO.LOG path start-up chose, whole: it may be longer than LogFileName's
+  // room in CONFIG.RA's image (see LogPath in log_file.h).
   std::string LogPath;
   bool LogFailureReported = false;  // a log that cannot be written is told once
   bool BbsIsRa = false;
