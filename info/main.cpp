@@ -12,11 +12,11 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: halvorn\n"
     "       halvorn --help | --version\n"
-    "The group's info program: an intro with music and equalizer bars, then a menu of the\n"
-    "group's logo, members, boards, releases, information and an application form, which is\n"
-    "saved as an .app file in the current directory. Needs a terminal of at least 80x25;\n"
-    "the music plays through SDL2 where there is a sound device.\n"
-    "Keys: arrows, PgUp, PgDn, Enter and Esc; Ctrl-C ends it. It always ends with status 0.\n";
+    "The group's info program: an intro with music and equalizer bars, then a menu\n"
+    "of the group's logo, members, boards, releases, information and an application\n"
+    "form, saved as an .app file in the current directory. It needs a terminal of at\n"
+    "least 80x25; the music plays where there is a sound device.\n"
+    "Keys: arrows, PgUp, PgDn, Enter and Esc; Ctrl-C ends it. Exit status: always 0.\n";
 
 }  // namespace
 

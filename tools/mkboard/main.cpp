@@ -128,12 +128,13 @@ bool WriteBoard(const BoardDescription& board, const fs::path& description_path,
 constexpr std::string_view kUsage =
     "Usage: mkboard DESCRIPTION BOARD-DIR\n"
     "       mkboard --help | --version\n"
-    "Writes a board directory from a readable description (see demo/board.txt): LASTCALL.BBS,\n"
-    "EXITINFO.BBS, CONFIG.RA, MODEM.RA, LIMITS.RA, LANGUAGE.RA and .RAL files, USERON.BBS,\n"
-    "DORINFO1.DEF and the door's own files, each when the description asks for it, so that\n"
-    "the door can be tried where no BBS is at hand. The board is written whole or not at\n"
-    "all: a description with an error leaves BOARD-DIR as it was.\n"
-    "Exit status: 0 written, 1 an error in the description or in writing, 2 wrong usage.\n";
+    "Writes a board directory from a readable description (see demo/board.txt):\n"
+    "LASTCALL.BBS, EXITINFO.BBS, CONFIG.RA, MODEM.RA, LIMITS.RA, LANGUAGE.RA and .RAL\n"
+    "files, USERON.BBS, DORINFO1.DEF and the door's own files, each when the\n"
+    "description asks for it, so that the door can be tried where no BBS is at hand.\n"
+    "The board is written whole or not at all: a description with an error leaves\n"
+    "BOARD-DIR as it was.\n"
+    "Exit status: 0 written, 1 an error in the description or in writing, 2 usage.\n";
 
 }  // namespace
 
