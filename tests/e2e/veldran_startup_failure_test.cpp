@@ -59,7 +59,8 @@ class VeldranStartupFailureTest : public TempDirTest {
 
   // Runs the door in the board directory with the caller on standard input and output
   // (unless fossil names another channel) and no controlling terminal.
-  DoorRun RunDoor(const std::string& fossil = "stdio", bool dorinfo_board = false) {
+  // stderr_is_caller: standard error is the caller's socket too, as some boards start doors.
+  DoorRun RunDoor(const std::string& fossil = "stdio", bool dorinfo_board = false, bool stderr_is_caller = false) {
     int pair[2], errors[2];
     EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     EXPECT_EQ(::pipe(errors), 0);
@@ -70,7 +71,7 @@ class VeldranStartupFailureTest : public TempDirTest {
       ::setsid();  // no terminal: the sysop's screen goes nowhere
       ::dup2(pair[1], 0);
       ::dup2(pair[1], 1);
-      ::dup2(errors[1], 2);
+      ::dup2(stderr_is_caller ? pair[1] : errors[1], 2);
       ::close(pair[0]);
       ::close(errors[0]);
       if (::chdir(board.c_str()) != 0) ::_exit(126);
@@ -185,6 +186,17 @@ TEST_F(VeldranStartupFailureTest, TheChannelFailureNamesTheChannelAndTheReason) 
     EXPECT_EQ(run.errors, "veldran: " + line + "\n");
     EXPECT_TRUE(Contains(FileBytes("board/RA.LOG"), " " + line + "\r\n")) << FileBytes("board/RA.LOG");
   }
+}
+
+// A board that gives the caller all three standard descriptors: the messages stay off the
+// line (the log still has them).
+TEST_F(VeldranStartupFailureTest, StandardErrorOnTheCallersLineGetsNothing) {
+  WriteRemoteBoard();
+  fs::remove(Path("board/EXITINFO.BBS"));
+  const DoorRun run = RunDoor("stdio", false, true);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.received, "");
+  EXPECT_TRUE(Contains(FileBytes("board/RA.LOG"), "Error opening EXITINFO.BBS!\r\n"));
 }
 
 // No host path is cut to a DOS length: a door installed deep down logs beside itself.
