@@ -15,7 +15,7 @@ namespace {
 // Before the session starts all of this reaches the local screen only.
 [[noreturn]] void MissingFile(std::string_view message) {
   DoorClrScr();
-  TextWriteLn(StdOutput, message);
+  DoorStartupMessage(message);
   Halt(0);
 }
 

@@ -13,6 +13,18 @@
 #include "platform/cp437.h"
 #include "platform/dos.h"
 
+// ---- Program ---------------------------------------------------------------------------
+
+// What a door says of itself for --help and --version.
+struct DoorProgramInfo {
+  std::string_view name;          // "veldran"
+  std::string_view usage;         // the --help text
+  std::string_view version_note;  // a line after "<name> <release>" for --version
+};
+// The whole program around a door's flow: signal handling before anything opens, --help and
+// --version, the sysop's screen, DoorEnd at every end, then the flow. Returns the errorlevel.
+int DoorMain(int argc, char** argv, void (*door_flow)(), const DoorProgramInfo& info);
+
 // ---- Session ---------------------------------------------------------------------------
 
 // Turns the program into a door session (drop files, serial port, text device, status line).
@@ -22,6 +34,9 @@ void DoorStart();
 void DoorSetActivity(std::string_view activity);
 // Appends one line to the log (the BBS's own under RemoteAccess); never fails visibly.
 void DoorLog(std::string_view text);
+// A line for the sysop before the session runs (a missing file of the door): the local
+// screen, standard error when that screen goes nowhere, and the log.
+void DoorStartupMessage(std::string_view text);
 
 // ---- Screen ----------------------------------------------------------------------------
 

@@ -2,12 +2,27 @@
 
 #include "info/halvorn.h"
 #include "platform/console.h"
+#include "platform/info_options.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/signals.h"
 
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: halvorn\n"
+    "       halvorn --help | --version\n"
+    "The group's info program: an intro with music and equalizer bars, then a menu\n"
+    "of the group's logo, members, boards, releases, information and an application\n"
+    "form, saved as an .app file in the current directory. It needs a terminal of at\n"
+    "least 80x25; the music plays where there is a sound device.\n"
+    "Keys: arrows, PgUp, PgDn, Enter and Esc; Ctrl-C ends it. Exit status: always 0.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   InstallSignalHandlers();
+  if (AnswerInfoOption(argc, argv, "halvorn", kUsage)) return 0;
   if (ConsoleOpen(ConsoleTargetFromEnv())) {
     if (ConsoleColumns() < kScreenColumns || ConsoleRows() < kScreenRows) {
       ConsoleClose();

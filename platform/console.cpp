@@ -15,7 +15,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
-#include "platform/signals.h"
+#include "platform/standard_error.h"
 #include "platform/wait.h"
 
 namespace {
@@ -206,7 +206,6 @@ bool ConsoleOpen(ConsoleTarget target) {
   c.terminal = {TerminalHasTrueColour(std::getenv("COLORTERM")), c.columns, c.rows};
   g_restore_fd = out_fd;
 
-  InstallSignalHandlers();
   InstallLastWaysOut();
   ApplyRawModes();
   // What the terminal showed goes up into its scrollback; the PC screen starts on a clear one.
@@ -233,6 +232,7 @@ void ConsoleClose() {
   const bool break_checking = c.break_checking;
   c = Console{};
   c.break_checking = break_checking;
+  WriteHeldStandardErrorLines();  // below what the program left on the screen
 }
 
 bool ConsoleIsOpen() { return g_console.open; }

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,14 +12,17 @@
 #include <ctime>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/share_lock.h"
 
 namespace {
 
 // Handles this layer opened; anything else (the terminal, the caller's line) is not a DOS
-// file and must not be read, written or closed through it.
-std::unordered_set<int> g_open_handles;
+// file and must not be read, written or closed through it. Each keeps what its share lock
+// holds beside it.
+std::unordered_map<int, HeldShareLock> g_open_handles;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -175,24 +177,12 @@ int DosErrorOf(int error, const std::string& host_path) {
   }
 }
 
-// Takes a share lock on an open; true when another open's lock stands against it.
-// flock: the lock belongs to the open (so two opens in one process conflict, as under DOS)
-// and needs no matching access right (a read-only open may deny all). Where the file system
-// keeps no locks the open goes ahead without one, as DOS did without its share support.
-bool HeldByAnother(int fd, int lock) {
-  while (::flock(fd, lock | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    return errno == EWOULDBLOCK;
-  }
-  return false;
-}
-
 int HandleError(int error) { return error == EBADF ? kDosInvalidHandle : kDosAccessDenied; }
 
 bool IsOurs(int handle) { return g_open_handles.count(handle) != 0; }
 
-int Remember(int fd, int& handle) {
-  g_open_handles.insert(fd);
+int Remember(int fd, int& handle, HeldShareLock lock = {}) {
+  g_open_handles[fd] = lock;
   handle = fd;
   return kDosOk;
 }
@@ -344,13 +334,13 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
     case kOpenReadWrite: flags = O_RDWR; break;
     default: return kDosInvalidAccess;
   }
-  int lock = 0;
+  ShareLock lock = ShareLock::kNone;
   switch (open_mode & 0x70) {
     case kShareCompat:
     case kShareDenyNone: break;
-    case kShareDenyWrite: lock = LOCK_SH; break;
+    case kShareDenyWrite: lock = ShareLock::kShared; break;
     case kShareDenyAll:
-    case kShareDenyRead: lock = LOCK_EX; break;
+    case kShareDenyRead: lock = ShareLock::kExclusive; break;
     default: return kDosInvalidAccess;
   }
   const std::string host = HostPath(path);
@@ -361,11 +351,12 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
     ::close(fd);
     return kDosAccessDenied;
   }
-  if (lock != 0 && HeldByAnother(fd, lock)) {
+  HeldShareLock held;
+  if (!TakeShareLock(fd, flags, lock, held)) {
     ::close(fd);
     return kDosAccessDenied;
   }
-  return Remember(fd, handle);
+  return Remember(fd, handle, held);
 }
 
 int DosCreate(std::string_view path, int& handle) {
@@ -375,13 +366,12 @@ int DosCreate(std::string_view path, int& handle) {
   if (fd < 0) return DosErrorOf(errno, host);
   // A file another open holds with a share mode is not emptied under it (DOS refuses the
   // create with 5 as well).
-  if (HeldByAnother(fd, LOCK_EX)) {
+  if (FileLockedByAnother(fd)) {
     ::close(fd);
     return kDosAccessDenied;
   }
   const bool emptied = ::ftruncate(fd, 0) == 0;
   const int error = errno;
-  ::flock(fd, LOCK_UN);
   if (!emptied) {
     ::close(fd);
     return DosErrorOf(error, host);
@@ -455,9 +445,11 @@ int DosTruncate(int handle) {
 }
 
 int DosClose(int handle) {
-  if (!IsOurs(handle)) return kDosInvalidHandle;
-  g_open_handles.erase(handle);
-  ::close(handle);  // releases the share lock with the open
+  const auto open = g_open_handles.find(handle);
+  if (open == g_open_handles.end()) return kDosInvalidHandle;
+  ReleaseShareLock(open->second);
+  g_open_handles.erase(open);
+  ::close(handle);  // the share lock goes with the open
   return kDosOk;
 }
 

@@ -7,8 +7,9 @@
 // "EXITINFO.BBS" or "exitinfo.bbs". A new file is created with its name as written.
 // A path beginning with "\" starts at the current drive's root: the directory of the
 // drive holding the current directory, else "/".
-// Share modes are advisory flock() locks, held by the open itself (so two opens in one
-// process conflict, as under DOS): deny write = shared lock, deny all and deny read =
+// Share modes are open-file-description locks (platform/share_lock.h), held by the open
+// itself (so two opens in one process conflict, as under DOS) and honoured by the board's
+// other programs' fcntl locks: deny write = shared lock, deny all and deny read =
 // exclusive lock, deny none and compatibility = none. A conflicting open fails with error 5,
 // as DOS does; so does a create that would empty a file another open holds with a lock.
 #pragma once

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Function numbers (AH).
 inline constexpr std::uint8_t kFossilTransmit = 0x01;    // AL = byte; waits for room
@@ -78,6 +79,15 @@ void SerialSetBreakChecking(bool on);
 // True when TUVO_FOSSIL puts the caller on standard input and output: the sysop's screen must
 // then go elsewhere (/dev/tty or nowhere).
 bool SerialUsesStdio();
+
+// True when TUVO_FOSSIL puts the caller's line on the open file fd refers to (stdio: the
+// file of standard input or output; fd:N: that of N), whether or not the port is open yet.
+bool SerialLineUses(int fd);
+
+// Why the last initialise of the Linux driver failed, for the sysop's log: the value of
+// TUVO_FOSSIL and the system's reason ("TUVO_FOSSIL=connect:127.0.0.1:2323: connect
+// 127.0.0.1:2323: connection refused"). Empty after a successful initialise.
+std::string SerialFailureReason();
 
 // System calls the Linux driver has made, for tests and benchmarks.
 std::uint64_t SerialSystemCalls();

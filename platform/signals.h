@@ -2,6 +2,9 @@
 // writes to a pipe; the next wait (platform/wait.h) acts on them through the signal action,
 // which by default ends the program with Halt(0) so that the exit procedures run and the
 // terminal is restored. SIGPIPE is ignored: a closed peer shows as a failed write.
+//
+// Each program's main installs them first thing, whatever it opens afterwards: an end by
+// signal must be orderly also when no terminal and no caller's line is open.
 #pragma once
 
 #include <csignal>

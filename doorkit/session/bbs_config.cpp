@@ -4,6 +4,7 @@
 #include <string>
 
 #include "doorkit/session/session.h"
+#include "doorkit/session/startup_message.h"
 #include "doorkit/text/text_helpers.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -43,8 +44,11 @@ void ReadImage(FileRec& f, std::uint8_t* image, std::size_t size) {
 }  // namespace
 
 void SetConfigDefaults(std::string_view log_dir) {
-  BbsConfigImage& config = Session().BbsConfigRecord;
-  config.SetLogFileName(Text(std::string(log_dir) + "TUVO.LOG").Sub(0, 60));
+  DoorSession& s = Session();
+  BbsConfigImage& config = s.BbsConfigRecord;
+  // The path is kept whole for the log itself; LogFileName holds what its room takes.
+  s.LogPath = std::string(log_dir) + "TUVO.LOG";
+  config.SetLogFileName(s.LogPath);
   config.SetStatusBg(7);
   config.SetWantsChatFg(7);
 }
@@ -60,9 +64,10 @@ void LoadBbsConfig() {
   if (OpenHereOrInBbsDir(f, "Config.Ra", "Config.RA")) {
     ReadImage(f, s.BbsConfigRecord.data(), BbsConfigImage::kSize);
     s.ConfigLoaded = true;
+    s.LogPath.clear();  // the board's own log, as CONFIG.RA stores it
     s.BbsDir = WithBackslash(s.BbsConfigRecord.SystemDir());
   } else {
-    TextWriteLn(StdOutput, CP437("■ Error opening CONFIG.RA!"));
+    StartupMessage(CP437("■ Error opening CONFIG.RA!"));
     SetConfigDefaults(s.BbsDir.view());
   }
 
@@ -70,7 +75,7 @@ void LoadBbsConfig() {
     ReadImage(f, s.ModemConfigRecord.data(), ModemConfigImage::kSize);
     s.ModemLoaded = true;
   } else {
-    TextWriteLn(StdOutput, CP437("■ Error opening MODEM.RA"));
+    StartupMessage(CP437("■ Error opening MODEM.RA"));
   }
 
   LocalScreen().direct_video = s.BbsConfigRecord.DirectVideoOn() && !s.DesqviewPresent;

@@ -1,6 +1,7 @@
 #include "doorkit/session/bbs_detect.h"
 
 #include "doorkit/session/session.h"
+#include "doorkit/session/startup_message.h"
 #include "doorkit/text/text_helpers.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -16,7 +17,7 @@ void DetectBbs() {
     s.BbsIsRa = false;
     return;
   }
-  TextWriteLn(StdOutput, CP437("■ NO BBS SYSTEM DETECTED. Halting!"));
+  StartupMessage(CP437("■ NO BBS SYSTEM DETECTED. Halting!"));
   TextWrite(StdOutput, "\a\a\a");
   Halt(0);
 }

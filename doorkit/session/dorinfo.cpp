@@ -6,6 +6,7 @@
 
 #include "doorkit/session/exitinfo.h"
 #include "doorkit/session/session.h"
+#include "doorkit/session/startup_message.h"
 #include "doorkit/text/text_helpers.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -88,12 +89,16 @@ std::string ChooseDorInfoFile() {
   DoorSession& s = Session();
   const std::string named = GetEnv("DORINFO");
   if (!named.empty() && !s.ConfigLoaded) {
-    const Text path = Trim(Text(named).Sub(0, kLineWidth));
+    // A host path: kept whole, however deep the board keeps its drop files.
+    constexpr std::string_view kBlanks = " \t\xFF";
+    const std::size_t first = named.find_first_not_of(kBlanks);
+    const std::string path =
+        first == std::string::npos ? std::string() : named.substr(first, named.find_last_not_of(kBlanks) - first + 1);
     // The node is the digit in front of ".DEF": DORINFO3.DEF is node 3.
-    int line = path.size() >= 5 ? DigitValue(path[path.size() - 5]) : -1;
+    int line = path.size() >= 5 ? DigitValue(static_cast<std::uint8_t>(path[path.size() - 5])) : -1;
     if (const std::string node = GetEnv("DORNODE"); !node.empty()) line = TextToInt(Text(node));
     s.LineNumber = static_cast<std::uint8_t>(line >= 1 && line <= 9 ? line : 1);
-    return path.str();
+    return path;
   }
   const std::string dir = s.ConfigLoaded && s.BbsConfigRecord.MultiLine() ? "" : s.BbsDir.str();
   return dir + "DorInfo1.Def";
@@ -110,8 +115,8 @@ void ReadDorInfo() {
   AssignText(f, ChooseDorInfoFile());
   if (TextReset(f) != 0) {
     if (!s.ExitInfoLoaded) {
-      TextWriteLn(StdOutput, CP437("■ Error opening DORINFO?.DEF!"));
-      TextWriteLn(StdOutput, CP437("■ Tuvo requires either EXITINFO.BBS (RA) or DORINFO?.DEF!"));
+      StartupMessage(CP437("■ Error opening DORINFO?.DEF!"));
+      StartupMessage(CP437("■ Tuvo requires either EXITINFO.BBS (RA) or DORINFO?.DEF!"));
       TextWrite(StdOutput, "\a\a\a");
       Halt(0);
     }

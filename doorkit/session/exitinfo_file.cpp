@@ -5,6 +5,7 @@
 
 #include "doorkit/session/exitinfo.h"
 #include "doorkit/session/session.h"
+#include "doorkit/session/startup_message.h"
 #include "doorkit/text/text_helpers.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -56,7 +57,7 @@ void ReadExitInfo() {
   FileRec f;
   AssignFile(f, ExitInfoDir() + std::string(kFileName));
   if (OpenWithMode(f, kReadMode, 1) != 0) {
-    TextWriteLn(StdOutput, CP437("■ Error opening EXITINFO.BBS!"));
+    StartupMessage(CP437("■ Error opening EXITINFO.BBS!"));
     Halt(0);
   }
   std::array<std::uint8_t, ExitInfoImage::kSize> bytes{};
@@ -78,8 +79,8 @@ void WriteExitInfo() {
   FileRec f;
   AssignFile(f, path);
   if (OpenWithMode(f, kWriteMode, ExitInfoImage::kSize) != 0) {
-    TextWriteLn(StdOutput, "Error while opening: " + path + " (Write)");
-    TextWriteLn(StdOutput, "Please check this out and run again.");
+    StartupMessage("Error while opening: " + path + " (Write)");
+    StartupMessage("Please check this out and run again.");
     TextWrite(StdOutput, "\a\a\a");
     Halt(0);
   }

@@ -4,7 +4,10 @@
 
 #include "doorkit/session/session.h"
 #include "doorkit/text/text_helpers.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/runtime.h"
+#include "platform/standard_error.h"
 
 std::string LogLine(std::string_view text) {
   const DoorSession& s = Session();
@@ -20,8 +23,46 @@ std::string LogLine(std::string_view text) {
   return line;
 }
 
+namespace {
+
+// The program's directory as DOS gives it in parameter 0 (everything up to its last "\").
+std::string ProgramFolder() {
+  const std::string program = ParamStr(0);
+  const std::size_t last_backslash = program.rfind('\\');
+  return last_backslash == std::string::npos ? std::string() : program.substr(0, last_backslash + 1);
+}
+
+// CONFIG.RA's room for LogFileName.
+constexpr std::size_t kLogFileNameRoom = 60;
+
+// True while LogFileName still holds what start-up stored of its default path: the path
+// itself is then the whole one (anything that replaced LogFileName since wins).
+bool StillTheDefault(const std::string& whole, std::string_view stored) {
+  return !stored.empty() && whole.starts_with(stored) &&
+         (stored.size() == whole.size() || stored.size() == kLogFileNameRoom);
+}
+
+void ReportLostLog(const std::string& path, int error) {
+  DoorSession& s = Session();
+  if (s.LogFailureReported) return;
+  s.LogFailureReported = true;
+  TellSysopOnStandardError("cannot write the log " + cp437::ToUtf8(path) + " (DOS error " +
+                         std::to_string(error) + "); its lines are lost");
+}
+
+}  // namespace
+
+std::string LogPath() {
+  const DoorSession& s = Session();
+  const Text stored = s.BbsConfigRecord.LogFileName();
+  if (StillTheDefault(s.LogPath, stored.view())) return s.LogPath;
+  if (!stored.empty()) return stored.str();
+  return ProgramFolder() + "TUVO.LOG";
+}
+
 void DoorLog(std::string_view text) {
   // One write at the end of the file: lines of other nodes never mix into this one, and the
   // log is never cut or emptied.
-  (void)DosAppendLine(Session().BbsConfigRecord.LogFileName().view(), LogLine(text));
+  const std::string path = LogPath();
+  if (const int error = DosAppendLine(path, LogLine(text)); error != kDosOk) ReportLostLog(path, error);
 }

@@ -12,6 +12,12 @@
 // The line DoorLog appends for text (at most 255 characters kept), with its CR LF.
 std::string LogLine(std::string_view text);
 
+// Where the log is: LogFileName, or the whole default path while LogFileName holds the part
+// of it that fits its room; before start-up knows either, TUVO.LOG beside the program.
+std::string LogPath();
+
 // Appends one line to the log, creating the file when missing. A line that cannot be
-// written is lost; nothing is shown and the program goes on.
+// written is lost and the program goes on; the first such loss is told on standard error
+// (after the screen is given back when the sysop has one), so that a log is never lost
+// without a word.
 void DoorLog(std::string_view text);

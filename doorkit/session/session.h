@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "doorkit/session/byte_image.h"
 #include "doorkit/session/exitinfo.h"
@@ -28,6 +29,10 @@ struct DoorSession {
   bool DoorActive = false;
   Text ProgramDir;  // ends in "\"
   Text BbsDir;      // empty or ends in "\"
+  // The default TUVO.LOG path start-up chose, whole: it may be longer than LogFileName's
+  // room in CONFIG.RA's image (see LogPath in log_file.h).
+  std::string LogPath;
+  bool LogFailureReported = false;  // a log that cannot be written is told once
   bool BbsIsRa = false;
   bool ExitInfoLoaded = false;
   bool ConfigLoaded = false;

@@ -1,6 +1,7 @@
 #include "doorkit/terminal/fossil.h"
 
 #include "doorkit/session/session.h"
+#include "doorkit/session/startup_message.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"
@@ -38,7 +39,8 @@ void FossilInit() {
   regs.dx = FossilPort;
   FossilCall(regs);
   if (regs.ax != kFossilSignature) {
-    TextWriteLn(StdOutput, "Unable to initialize fossil driver!!");
+    // The sysop's log and standard error also say what the channel was and why it failed.
+    StartupMessage("Unable to initialize fossil driver!!", SerialFailureReason());
     TextWrite(StdOutput, "\a\a\a");
     Halt(0);
   }

@@ -14,6 +14,7 @@
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -44,6 +45,14 @@ constexpr int kModemLineLookMs = 100;
 constexpr std::uint32_t kDefaultSpeed = 38400;
 // Initialise answers the revision (5) in BH and the highest function (1Bh) in BL.
 constexpr std::uint16_t kFossilInfo = 0x051B;
+
+// Why the last initialise failed (SerialFailureReason).
+std::string g_failure;
+
+bool SameOpenFile(int a, int b) {
+  struct stat sa {}, sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 // Bytes on their way, taken from the front.
 struct ByteQueue {
@@ -283,9 +292,25 @@ bool OpenChannel(const ChannelChoice& channel, SerialLine& line) {
   return false;
 }
 
-std::optional<ChannelChoice> ChannelFromEnv(std::uint16_t fossil_port) {
+std::string FossilSetting() {
   const char* value = std::getenv("TUVO_FOSSIL");
-  return ParseChannel(value != nullptr ? value : "", fossil_port);
+  return value != nullptr ? value : "";
+}
+
+std::optional<ChannelChoice> ChannelFromEnv(std::uint16_t fossil_port) {
+  return ParseChannel(FossilSetting(), fossil_port);
+}
+
+// The failure in the sysop's words, with what TUVO_FOSSIL said.
+std::string FailureText(std::uint16_t fossil_port, bool named_a_channel) {
+  const std::string setting = FossilSetting();
+  if (setting.empty() && fossil_port == kNoComPort)
+    return "TUVO_FOSSIL is not set and the drop file names COM port 0 (no port)";
+  const std::string head = setting.empty() ? "TUVO_FOSSIL is not set: COM" + std::to_string(fossil_port + 1)
+                                           : "TUVO_FOSSIL=" + setting;
+  if (!named_a_channel) return head + ": names no channel";
+  const std::string reason = TakeLineFailure();
+  return reason.empty() ? head : head + ": " + reason;
 }
 
 void Init(FossilRegs& regs) {
@@ -295,12 +320,18 @@ void Init(FossilRegs& regs) {
     return;
   }
   regs.ax = 0;
-  // Signals are only noted from here on, and a broken pipe is a failed write.
-  InstallSignalHandlers();
+  g_failure.clear();
+  TakeLineFailure();
   const auto channel = ChannelFromEnv(regs.dx);
-  if (!channel) return;
+  if (!channel) {
+    g_failure = FailureText(regs.dx, false);
+    return;
+  }
   SerialLine line;
-  if (!OpenChannel(*channel, line)) return;
+  if (!OpenChannel(*channel, line)) {
+    g_failure = FailureText(regs.dx, true);
+    return;
+  }
   if (channel->telnet) line.telnet = *channel->telnet;
   MakeNonBlocking(line);
   g_port = Port{};
@@ -447,6 +478,18 @@ bool SerialUsesStdio() {
   return channel && channel->kind == ChannelKind::kStdio;
 }
 
+bool SerialLineUses(int fd) {
+  const auto channel = ChannelFromEnv(0);
+  if (!channel) return false;
+  switch (channel->kind) {
+    case ChannelKind::kStdio: return SameOpenFile(fd, STDIN_FILENO) || SameOpenFile(fd, STDOUT_FILENO);
+    case ChannelKind::kFd: return SameOpenFile(fd, channel->fd);
+    default: return false;
+  }
+}
+
+std::string SerialFailureReason() { return g_failure; }
+
 std::uint64_t SerialSystemCalls() { return g_system_calls; }
 
 void ResetSerial() {
@@ -454,5 +497,6 @@ void ResetSerial() {
   g_driver = LinuxFossilDriver;
   g_speed = kDefaultSpeed;
   g_break_checking = true;
+  g_failure.clear();
   SetStdioFds(STDIN_FILENO, STDOUT_FILENO);
 }

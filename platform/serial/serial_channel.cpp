@@ -34,6 +34,7 @@ std::optional<ChannelChoice> ParseChannel(std::string_view value, std::uint16_t 
     }
   }
   if (value.empty()) {
+    if (fossil_port == kNoComPort) return std::nullopt;
     channel.kind = ChannelKind::kDevice;
     channel.path = "/dev/ttyS" + std::to_string(fossil_port);
   } else if (value == "stdio") {

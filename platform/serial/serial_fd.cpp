@@ -5,7 +5,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
 #include "platform/serial/serial_line.h"
+
+namespace {
+std::string g_line_failure;
+}  // namespace
+
+void NoteLineFailure(std::string_view what, std::string_view reason) {
+  g_line_failure = std::string(what) + ": " + std::string(reason);
+}
+
+void NoteLineFailure(std::string_view what, int error) {
+  std::string reason = std::strerror(error);
+  // As the system's tools write it in the middle of a line: "connection refused".
+  if (reason.size() > 1 && reason[0] >= 'A' && reason[0] <= 'Z' && !(reason[1] >= 'A' && reason[1] <= 'Z'))
+    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  NoteLineFailure(what, reason);
+}
+
+std::string TakeLineFailure() { return std::exchange(g_line_failure, std::string()); }
 
 FdKind KindOfFd(int fd) {
   struct stat st {};
@@ -39,12 +62,18 @@ void MakeNonBlocking(SerialLine& line) {
 
 bool OpenFdLine(int fd, SerialLine& line) {
   NoteSystemCall();
-  if (fd < 0 || fcntl(fd, F_GETFL) < 0) return false;
+  if (fd < 0 || fcntl(fd, F_GETFL) < 0) {
+    NoteLineFailure("descriptor " + std::to_string(fd), EBADF);
+    return false;
+  }
   line.in_fd = line.out_fd = fd;
   line.in_kind = line.out_kind = KindOfFd(fd);
   line.owns_fds = false;  // the board's handle: it stays open for the board
   line.telnet = line.in_kind == FdKind::kSocket;
-  if (line.in_kind == FdKind::kTerminal && !MakeTerminalRaw(fd, line)) return false;
+  if (line.in_kind == FdKind::kTerminal && !MakeTerminalRaw(fd, line)) {
+    NoteLineFailure("descriptor " + std::to_string(fd), errno);
+    return false;
+  }
   return true;
 }
 

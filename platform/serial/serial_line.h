@@ -21,8 +21,11 @@ struct ChannelChoice {
   std::optional<bool> telnet;  // from "+telnet" / "+raw"; otherwise the channel's default
 };
 
+// The port (DX) a drop file's COM port 0 becomes: there is no port to open.
+inline constexpr std::uint16_t kNoComPort = 0xFFFF;
+
 // Reads a TUVO_FOSSIL value; fossil_port (DX) names the device when the value is empty.
-// Nothing for a value that names no channel.
+// Nothing for a value that names no channel, and for an empty value with kNoComPort.
 std::optional<ChannelChoice> ParseChannel(std::string_view value, std::uint16_t fossil_port);
 
 // What a descriptor is; decides how it is read, written and asked for its output queue.
@@ -67,6 +70,13 @@ void SetStdioFds(int in_fd, int out_fd);
 // The port a listening channel waits on (0 when none), for tests that call it.
 int SerialListeningPort();
 void SetSerialListeningPort(int port);
+
+// Why a channel could not be opened, in the sysop's words: what was tried and the system's
+// reason ("connect 127.0.0.1:2323: connection refused"). Each channel notes it where it
+// gives up; the driver takes it once per initialise.
+void NoteLineFailure(std::string_view what, std::string_view reason);
+void NoteLineFailure(std::string_view what, int error);  // errno's text
+std::string TakeLineFailure();
 
 // Every system call of the driver passes here (the count tests and benchmarks read).
 void NoteSystemCall();

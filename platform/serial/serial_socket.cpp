@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/serial/serial_line.h"
 #include "platform/signals.h"
@@ -24,13 +26,20 @@ struct AddrInfoFree {
 };
 using AddrInfoList = std::unique_ptr<addrinfo, AddrInfoFree>;
 
-AddrInfoList Resolve(const std::string& host, const std::string& port, bool passive) {
+std::string Address(std::string_view how, const std::string& host, const std::string& port) {
+  return std::string(how) + " " + host + ":" + port;
+}
+
+AddrInfoList Resolve(const std::string& what, const std::string& host, const std::string& port, bool passive) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = passive ? AI_PASSIVE : 0;
   addrinfo* list = nullptr;
-  if (getaddrinfo(host.c_str(), port.c_str(), &hints, &list) != 0) return nullptr;
+  if (const int error = getaddrinfo(host.c_str(), port.c_str(), &hints, &list); error != 0) {
+    NoteLineFailure(what, error == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(error));
+    return nullptr;
+  }
   return AddrInfoList(list);
 }
 
@@ -70,32 +79,42 @@ int SerialListeningPort() { return g_listening_port.load(); }
 void SetSerialListeningPort(int port) { g_listening_port.store(port); }
 
 bool OpenConnectLine(const std::string& host, const std::string& port, SerialLine& line) {
-  const AddrInfoList list = Resolve(host, port, false);
+  const std::string what = Address("connect", host, port);
+  const AddrInfoList list = Resolve(what, host, port, false);
   for (const addrinfo* ai = list.get(); ai != nullptr; ai = ai->ai_next) {
     NoteSystemCall();
     const int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      NoteLineFailure(what, errno);
+      continue;
+    }
     NoteSystemCall();
     if (connect(fd, ai->ai_addr, ai->ai_addrlen) == 0) {
       UseSocket(fd, line);
       line.telnet = false;
       return true;
     }
+    NoteLineFailure(what, errno);
     close(fd);
   }
   return false;
 }
 
 bool OpenListenLine(const std::string& host, const std::string& port, SerialLine& line) {
-  const AddrInfoList list = Resolve(host, port, true);
+  const std::string what = Address("listen", host, port);
+  const AddrInfoList list = Resolve(what, host, port, true);
   for (const addrinfo* ai = list.get(); ai != nullptr; ai = ai->ai_next) {
     NoteSystemCall();
     const int listen_fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
-    if (listen_fd < 0) continue;
+    if (listen_fd < 0) {
+      NoteLineFailure(what, errno);
+      continue;
+    }
     const int on = 1;
     setsockopt(listen_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     NoteSystemCall();
     if (bind(listen_fd, ai->ai_addr, ai->ai_addrlen) != 0 || listen(listen_fd, 1) != 0) {
+      NoteLineFailure(what, errno);
       close(listen_fd);
       continue;
     }
@@ -114,7 +133,10 @@ bool OpenListenLine(const std::string& host, const std::string& port, SerialLine
     // One caller only: nobody else gets in while the door runs.
     close(listen_fd);
     SetSerialListeningPort(0);
-    if (fd < 0) return false;
+    if (fd < 0) {
+      NoteLineFailure(what, "no caller came");
+      return false;
+    }
     UseSocket(fd, line);
     line.telnet = true;
     line.listening_side = true;

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/serial/serial_line.h"
 
 namespace {
@@ -17,9 +19,15 @@ void SetStdioFds(int in_fd, int out_fd) {
 
 bool OpenStdioLine(SerialLine& line) {
   NoteSystemCall();
-  if (fcntl(g_stdio_in, F_GETFL) < 0) return false;
+  if (fcntl(g_stdio_in, F_GETFL) < 0) {
+    NoteLineFailure("standard input", EBADF);
+    return false;
+  }
   NoteSystemCall();
-  if (fcntl(g_stdio_out, F_GETFL) < 0) return false;
+  if (fcntl(g_stdio_out, F_GETFL) < 0) {
+    NoteLineFailure("standard output", EBADF);
+    return false;
+  }
   line.in_fd = g_stdio_in;
   line.out_fd = g_stdio_out;
   line.in_kind = KindOfFd(g_stdio_in);

@@ -48,9 +48,13 @@ bool MakeTerminalRaw(int fd, SerialLine& line) {
 bool OpenDeviceLine(const std::string& path, std::uint32_t bits_per_second, SerialLine& line) {
   NoteSystemCall();
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    NoteLineFailure(path, errno);
+    return false;
+  }
   NoteSystemCall();
   if (!isatty(fd) || !MakeTerminalRaw(fd, line)) {
+    NoteLineFailure(path, isatty(fd) ? errno : ENOTTY);
     close(fd);
     line = SerialLine{};
     return false;
@@ -67,6 +71,7 @@ bool OpenDeviceLine(const std::string& path, std::uint32_t bits_per_second, Seri
   cfsetospeed(&settings, SpeedConstant(bits_per_second));
   NoteSystemCall();
   if (tcsetattr(fd, TCSANOW, &settings) != 0) {
+    NoteLineFailure(path, errno);
     tcsetattr(fd, TCSANOW, &line.saved_termios);
     close(fd);
     line = SerialLine{};

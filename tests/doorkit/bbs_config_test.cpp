@@ -7,6 +7,7 @@
 #include "board_fixture.h"
 #include "doorkit/session/language.h"
 #include "doorkit/session/limits.h"
+#include "doorkit/session/log_file.h"
 #include "doorkit/session/raconfig.h"
 #include "doorkit/session/session.h"
 #include "platform/cp437.h"
@@ -165,9 +166,12 @@ TEST_F(BbsConfigTest, MissingFilesAreReportedAndLeaveTheDefaults) {
   EXPECT_EQ(FileMode, 2);
 }
 
-TEST_F(BbsConfigTest, TheLogPathKeepsSixtyCharacters) {
-  SetConfigDefaults("C:\\" + std::string(70, 'D') + "\\");
+// CONFIG.RA's field has room for 60 characters; the log itself is where the path says.
+TEST_F(BbsConfigTest, TheDefaultLogPathKeepsItsWholeLength) {
+  const std::string dir = "C:\\" + std::string(70, 'D') + "\\";
+  SetConfigDefaults(dir);
   EXPECT_EQ(Session().BbsConfigRecord.LogFileName(), "C:\\" + std::string(57, 'D'));
+  EXPECT_EQ(LogPath(), dir + "TUVO.LOG");
 }
 
 TEST_F(BbsConfigTest, TheFileHereWinsOverTheOneInRasDirectory) {

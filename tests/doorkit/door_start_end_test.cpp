@@ -38,6 +38,7 @@ class DoorStartEndTest : public TempDirTest {
     ResetKeyboard();
     UseSerialLoopback();
     MakeFile("CONFIG.RA", door_files::ConfigRa(DosPathOf(Path("TUVO.LOG"))));
+    MakeFile("MODEM.RA", door_files::ModemRa());
     MakeFile("EXITINFO.BBS", door_files::ExitInfo());
     // A language file, so that start-up has no warning of its own to log.
     std::filesystem::copy_file(std::string(TUVO_SOURCE_DIR) + "/tests/fuzz/corpus/language_file_fuzz/small.ral",

@@ -88,6 +88,18 @@ TEST_F(DorInfoTest, NodeFromTheFileNameAndDornode) {
   }
 }
 
+// DORINFO names a host path: however deep the board keeps its drop files, it is read whole.
+TEST_F(DorInfoTest, ALongDorinfoPathIsReadWhole) {
+  const std::string deep = "nodes/" + std::string(120, 'n');
+  MakeDir(deep);
+  MakeFile(deep + "/DORINFO4.DEF", DorInfo(Caller()));
+  SetEnv("DORINFO", DosDir(deep) + "DORINFO4.DEF");
+  ::unsetenv("DORNODE");
+  ASSERT_TRUE(RunAsProgram(ReadDorInfo).returned) << Output();
+  EXPECT_EQ(Session().LineNumber, 4);
+  EXPECT_EQ(Session().ExitInfoRecord.UserName(), "Ola Nordmann");
+}
+
 // With CONFIG.RA read the DORINFO variables are not looked at: the node comes from the
 // who-is-on file alone.
 TEST_F(DorInfoTest, WithConfigReadOnlyUserOnChangesTheNode) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -79,12 +80,17 @@ TEST_F(LogFileTest, AnExistingLogIsAppendedToNeverEmptied) {
             "+ 05-Mar 09:00:00 RA01 Login\r\n\x1A> 05-Mar 09:07:02 RA01 Carrier lost.\r\n");
 }
 
-TEST_F(LogFileTest, FailuresAreSwallowed) {
+// A lost line stops nothing and shows nothing on the screens; the sysop reads of the first
+// loss on standard error, once.
+TEST_F(LogFileTest, FailuresAreSwallowedAndToldOnceOnStandardError) {
   Session().BbsConfigRecord.SetLogFileName(DosPathOf(Path("missing/dir/RA.LOG")));
+  testing::internal::CaptureStderr();
   EXPECT_TRUE(RunAsProgram([] { DoorLog("lost"); }).returned);
-  Session().BbsConfigRecord.SetLogFileName("");
-  EXPECT_TRUE(RunAsProgram([] { DoorLog("lost"); }).returned);
+  EXPECT_TRUE(RunAsProgram([] { DoorLog("lost again"); }).returned);
+  const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(Output().empty());
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_NE(errors.find(": cannot write the log " + DosPathOf(Path("missing/dir/RA.LOG"))), std::string::npos) << errors;
 }
 
 // Nodes writing to the log at the same time: every line arrives whole and none is lost.

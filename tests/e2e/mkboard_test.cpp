@@ -1,9 +1,11 @@
 // The board writer on the demo board's description and on faulty descriptions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -73,6 +75,33 @@ TEST_F(MkboardTest, RefusesFaultyDescriptions) {
     EXPECT_EQ(Mkboard(Path("bad.txt"), Path("board"), output), 1) << c.line;
     EXPECT_NE(output.find(c.message), std::string::npos) << output;
   }
+}
+
+// An error found while the files are written (here in the caller's record, after the
+// last-callers file) leaves neither a half-written new board nor a changed old one.
+TEST_F(MkboardTest, ABoardIsWrittenWholeOrNotAtAll) {
+  MakeFile("bad.txt", "caller A | B | 1 | 10:00 | 11:00 | 2400\nexitinfo BaudRate = 70000\n");
+  std::string output;
+  EXPECT_EQ(Mkboard(Path("bad.txt"), Path("new/board"), output), 1);
+  EXPECT_NE(output.find("BaudRate cannot be 70000"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(Path("new")));
+
+  ASSERT_EQ(Mkboard(std::string(TUVO_SOURCE_DIR) + "/demo/board.txt", Path("board"), output), 0) << output;
+  const std::string callers = FileBytes("board/LASTCALL.BBS");
+  MakeFile("board/NOTES.TXT", "the sysop's own");
+  EXPECT_EQ(Mkboard(Path("bad.txt"), Path("board"), output), 1);
+  EXPECT_EQ(FileBytes("board/LASTCALL.BBS"), callers);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"bad.txt", "board"}));  // no staging left behind
+
+  // A good description over an existing board replaces its files and keeps the sysop's.
+  MakeFile("good.txt", "caller A | B | 1 | 10:00 | 11:00 | 2400\n");
+  ASSERT_EQ(Mkboard(Path("good.txt"), Path("board"), output), 0) << output;
+  EXPECT_EQ(FileBytes("board/LASTCALL.BBS").size(), 118u);
+  EXPECT_EQ(FileBytes("board/NOTES.TXT"), "the sysop's own");
+  EXPECT_TRUE(fs::is_regular_file(Path("board/doors/veldran/VELDRAN.ANS")));
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ class VeldranRemoteTest : public TempDirTest {
     MakeFile("VELDRAN.ANS", "\x1b[1;37mDemo picture\r\n");
     MakeFile("VELDRAN.PMT", "-> press a key <-\r\n<- press a key ->\r\n");
     MakeFile("CONFIG.RA", door_files::ConfigRa(DosPathOf(Path("TUVO.LOG"))));
+    MakeFile("MODEM.RA", door_files::ModemRa());
     record_ = door_files::ExitInfo("Remote Caller", 2400, 30);
     MakeFile("EXITINFO.BBS", record_);
     fs::copy_file(std::string(TUVO_SOURCE_DIR) + "/tests/fuzz/corpus/language_file_fuzz/small.ral",

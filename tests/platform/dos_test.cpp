@@ -1,7 +1,9 @@
 #include "platform/dos.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -231,6 +233,78 @@ TEST_F(DosFileTest, CreateDoesNotEmptyAFileHeldWithAShareMode) {
   ASSERT_EQ(DosOpen("exitinfo.bbs", kOpenRead | kShareDenyAll, reader), kDosOk);
   DosClose(reader);
   DosClose(handle);
+}
+
+// Another program on the board locking a file the POSIX way: a child process that takes
+// an fcntl record lock over the whole file and holds it until told to go.
+class OtherProgramLock {
+ public:
+  // Takes the lock at once; taken() says whether it stood.
+  OtherProgramLock(const std::string& path, short type) {
+    int ready[2], go[2];
+    if (::pipe(ready) != 0 || ::pipe(go) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(go[1]);
+      const int fd = ::open(path.c_str(), O_RDWR);
+      struct flock whole {};
+      whole.l_type = type;
+      whole.l_whence = SEEK_SET;
+      const char answer = fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
+      [[maybe_unused]] ssize_t n = ::write(ready[1], &answer, 1);
+      char byte;
+      n = ::read(go[0], &byte, 1);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    go_ = go[1];
+    char answer = 'n';
+    taken_ = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    ::close(ready[0]);
+  }
+  ~OtherProgramLock() {
+    if (go_ >= 0) ::close(go_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  bool taken() const { return taken_; }
+
+ private:
+  pid_t pid_ = -1;
+  int go_ = -1;
+  bool taken_ = false;
+};
+
+TEST_F(DosFileTest, ShareModesAndOtherProgramsFcntlLocksStandAgainstEachOther) {
+  struct Case {
+    std::uint8_t mode;
+    short other;
+    bool conflict;
+  } cases[] = {
+      {kOpenRead | kShareDenyWrite, F_RDLCK, false},
+      {kOpenRead | kShareDenyWrite, F_WRLCK, true},
+      {kOpenReadWrite | kShareDenyAll, F_RDLCK, true},
+      {kOpenRead | kShareDenyAll, F_RDLCK, true},  // a read-only open that denies all
+      {kOpenWrite | kShareDenyWrite, F_WRLCK, true},  // a write-only open that denies writing
+      {kOpenReadWrite | kShareDenyNone, F_WRLCK, false},
+  };
+  MakeFile("ExitInfo.BBS", "session");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.mode) << (c.other == F_RDLCK ? " read" : " write"));
+    int handle = -1;
+    {  // the other program first
+      const OtherProgramLock other(Path("ExitInfo.BBS"), c.other);
+      ASSERT_TRUE(other.taken());
+      EXPECT_EQ(DosOpen("EXITINFO.BBS", c.mode, handle), c.conflict ? kDosAccessDenied : kDosOk);
+      if (handle >= 0) DosClose(handle);
+    }
+    // The door first.
+    ASSERT_EQ(DosOpen("EXITINFO.BBS", c.mode, handle), kDosOk);
+    EXPECT_EQ(OtherProgramLock(Path("ExitInfo.BBS"), c.other).taken(), !c.conflict);
+    DosClose(handle);
+    EXPECT_TRUE(OtherProgramLock(Path("ExitInfo.BBS"), c.other).taken());  // closing gives it back
+  }
 }
 
 class FindTest : public TempDirTest {

@@ -70,6 +70,21 @@ TEST_F(ChannelTest, RefusesWhatNamesNoChannel) {
   }
 }
 
+// A drop file's COM port 0 is no port: it must not become /dev/ttyS65535.
+TEST_F(ChannelTest, ComPortZeroWithoutTuvoFossilNamesNoDevice) {
+  EXPECT_FALSE(ParseChannel("", kNoComPort));
+  ResetSerial();
+  unsetenv("TUVO_FOSSIL");
+  FossilRegs regs;
+  regs.SetAh(kFossilInit);
+  regs.dx = kNoComPort;
+  FossilCall(regs);
+  EXPECT_NE(regs.ax, kFossilSignature);
+  EXPECT_EQ(SerialFailureReason(), "TUVO_FOSSIL is not set and the drop file names COM port 0 (no port)");
+  ResetSerial();
+  EXPECT_EQ(SerialFailureReason(), "");
+}
+
 TEST_F(ChannelTest, StdioIsKnownBeforeThePortOpens) {
   struct Case {
     const char* value;  // nullptr: unset

@@ -1,5 +1,5 @@
-// The files a RemoteAccess board leaves for a door, for tests: an empty CONFIG.RA and an
-// EXITINFO.BBS caller record.
+// The files a RemoteAccess board leaves for a door, for tests: an empty CONFIG.RA and
+// MODEM.RA and an EXITINFO.BBS caller record.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,10 @@ namespace door_files {
 
 inline constexpr std::size_t kConfigRaSize = 6331;
 inline constexpr std::size_t kExitInfoSize = 2363;
+inline constexpr std::size_t kModemRaSize = 1159;
+
+// All zero: no break on purge.
+inline std::string ModemRa() { return std::string(kModemRaSize, '\0'); }
 
 // All zero but the log file's path (a DOS path; none when empty).
 inline std::string ConfigRa(const std::string& log_file = {}) {

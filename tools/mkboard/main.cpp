@@ -1,17 +1,19 @@
 // mkboard <description> <board-dir>: writes a board directory from a readable description,
-// so that the door can be tried and tested where no BBS is at hand.
+// so that the door can be tried and tested where no BBS is at hand; whole or not at all.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "board_description.h"
+#include "board_staging.h"
 #include "dorinfo_writer.h"
 #include "exitinfo_writer.h"
 #include "language_writer.h"
 #include "lastcall_writer.h"
 #include "limits_writer.h"
 #include "platform/dos.h"
+#include "platform/info_options.h"
 #include "raconfig_writer.h"
 #include "useron_writer.h"
 
@@ -38,7 +40,7 @@ bool WriteWhole(const fs::path& path, const std::string& bytes) {
 // description has a statement for it. "{board}" in paths is the board directory as DOS
 // names it, so the files point into the board wherever it is written.
 bool WriteBbsFiles(const BoardDescription& board, const fs::path& description_path,
-                   const fs::path& board_dir) {
+                   const fs::path& board_dir, const fs::path& out_dir) {
   std::error_code ec;
   const std::string board_dos_dir = DosPathOf(fs::absolute(board_dir, ec).lexically_normal().string()) + "\\";
   std::string error;
@@ -48,7 +50,7 @@ bool WriteBbsFiles(const BoardDescription& board, const fs::path& description_pa
       std::cerr << "mkboard: " << description_path.string() << ": " << error << "\n";
       return false;
     }
-    if (!WriteWhole(board_dir / name, bytes)) {
+    if (!WriteWhole(out_dir / name, bytes)) {
       std::cerr << "mkboard: cannot write " << (board_dir / name) << "\n";
       return false;
     }
@@ -85,9 +87,59 @@ bool WriteBbsFiles(const BoardDescription& board, const fs::path& description_pa
   return true;
 }
 
+// The whole board into out_dir; "{board}" and the messages name board_dir, where it goes.
+bool WriteBoard(const BoardDescription& board, const fs::path& description_path, const fs::path& board_dir,
+                const fs::path& out_dir) {
+  if (!WriteWhole(out_dir / "LASTCALL.BBS", LastCallBytes(board.callers))) {
+    std::cerr << "mkboard: cannot write " << (board_dir / "LASTCALL.BBS") << "\n";
+    return false;
+  }
+  if (!WriteBbsFiles(board, description_path, board_dir, out_dir)) return false;
+  if (!board.exitinfo.empty()) {
+    std::string record, error;
+    if (!ExitInfoBytes(board.exitinfo, record, error)) {
+      std::cerr << "mkboard: " << description_path.string() << ": " << error << "\n";
+      return false;
+    }
+    if (!WriteWhole(out_dir / "EXITINFO.BBS", record)) {
+      std::cerr << "mkboard: cannot write " << (board_dir / "EXITINFO.BBS") << "\n";
+      return false;
+    }
+  }
+  std::error_code ec;
+  const fs::path door_dir = board.door_dir.empty() ? out_dir : out_dir / board.door_dir;
+  fs::create_directories(door_dir, ec);
+  if (ec) {
+    std::cerr << "mkboard: cannot create " << (board_dir / board.door_dir) << "\n";
+    return false;
+  }
+  const fs::path source_dir = description_path.parent_path();
+  for (const auto& name : board.door_files) {
+    const fs::path from = source_dir / name;
+    fs::copy_file(from, door_dir / from.filename(), fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      std::cerr << "mkboard: cannot copy " << from << ": " << ec.message() << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+constexpr std::string_view kUsage =
+    "Usage: mkboard DESCRIPTION BOARD-DIR\n"
+    "       mkboard --help | --version\n"
+    "Writes a board directory from a readable description (see demo/board.txt):\n"
+    "LASTCALL.BBS, EXITINFO.BBS, CONFIG.RA, MODEM.RA, LIMITS.RA, LANGUAGE.RA and .RAL\n"
+    "files, USERON.BBS, DORINFO1.DEF and the door's own files, each when the\n"
+    "description asks for it, so that the door can be tried where no BBS is at hand.\n"
+    "The board is written whole or not at all: a description with an error leaves\n"
+    "BOARD-DIR as it was.\n"
+    "Exit status: 0 written, 1 an error in the description or in writing, 2 usage.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerInfoOption(argc, argv, "mkboard", kUsage)) return 0;
   if (argc != 3) {
     std::cerr << "usage: mkboard <description> <board-dir>\n";
     return 2;
@@ -105,38 +157,19 @@ int main(int argc, char** argv) {
     std::cerr << "mkboard: " << description_path.string() << ": " << error << "\n";
     return 1;
   }
-  std::error_code ec;
-  fs::create_directories(board_dir, ec);
-  if (ec || !WriteWhole(board_dir / "LASTCALL.BBS", LastCallBytes(board.callers))) {
-    std::cerr << "mkboard: cannot write " << (board_dir / "LASTCALL.BBS") << "\n";
+  const auto staging = MakeStagingDir(board_dir, error);
+  if (!staging) {
+    std::cerr << "mkboard: " << error << "\n";
     return 1;
   }
-  if (!WriteBbsFiles(board, description_path, board_dir)) return 1;
-  if (!board.exitinfo.empty()) {
-    std::string record;
-    if (!ExitInfoBytes(board.exitinfo, record, error)) {
-      std::cerr << "mkboard: " << description_path.string() << ": " << error << "\n";
-      return 1;
-    }
-    if (!WriteWhole(board_dir / "EXITINFO.BBS", record)) {
-      std::cerr << "mkboard: cannot write " << (board_dir / "EXITINFO.BBS") << "\n";
-      return 1;
-    }
-  }
-  const fs::path door_dir = board.door_dir.empty() ? board_dir : board_dir / board.door_dir;
-  fs::create_directories(door_dir, ec);
-  if (ec) {
-    std::cerr << "mkboard: cannot create " << door_dir << "\n";
+  if (!WriteBoard(board, description_path, board_dir, *staging)) {
+    DiscardStaging(*staging);
     return 1;
   }
-  const fs::path source_dir = description_path.parent_path();
-  for (const auto& name : board.door_files) {
-    const fs::path from = source_dir / name;
-    fs::copy_file(from, door_dir / from.filename(), fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      std::cerr << "mkboard: cannot copy " << from << ": " << ec.message() << "\n";
-      return 1;
-    }
+  if (!PutInPlace(*staging, board_dir, error)) {
+    std::cerr << "mkboard: " << error << "\n";
+    DiscardStaging(*staging);
+    return 1;
   }
   return 0;
 }
