@@ -75,4 +75,5 @@ void ResetDoorStartEnd() {
   ResetKeyQueues();
   ResetTimeWatch();
   ResetDoorInput();
+  ResetStatusLine();
 }

@@ -192,7 +192,10 @@ TEST_F(VeldranRemoteTest, ThePictureAndTheListReachTheCallerAndAKeyBringsTheCred
     EXPECT_NE(caller_rows[0].find("Demo picture"), std::string::npos) << caller_rows[0];
     EXPECT_NE(caller_rows[10].find("Newest Caller"), std::string::npos) << caller_rows[10];
     EXPECT_NE(caller_rows[11].find("Older Caller"), std::string::npos) << caller_rows[11];
-    EXPECT_EQ(caller_rows, sysop_rows);  // the sysop's screen mirrors the caller's
+    // The sysop's screen mirrors the caller's above the status area.
+    EXPECT_EQ(std::vector(caller_rows.begin(), caller_rows.begin() + 23),
+              std::vector(sysop_rows.begin(), sysop_rows.begin() + 23));
+    EXPECT_EQ(sysop_rows[23].rfind("Remote Caller from", 0), 0u) << sysop_rows[23];
     EXPECT_TRUE(caller_.Shows("Ansi By Tamsk"));
     EXPECT_TRUE(RecordWrittenBack());
     EXPECT_TRUE(LogTexts().empty());
