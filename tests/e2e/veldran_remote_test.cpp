@@ -338,4 +338,74 @@ TEST_F(VeldranRemoteTest, ANodeMessageWaitingAtStartIsShownOnceAndDeleted) {
   EXPECT_FALSE(fs::exists(Path("NODE1.RA")));
 }
 
+
+unsigned SecurityOf(const std::string& record) {
+  return static_cast<unsigned char>(record[691]) | static_cast<unsigned char>(record[692]) << 8;
+}
+
+TEST_F(VeldranRemoteTest, LockOutShowsTheBoardsScreenLogsAndTakesAccessAndTime) {
+  MakeFile("LockOut.ANS", "\x1b[1;31mYou are locked out.\r\n");
+  bool pressed = false;
+  const DoorRun run = RunDoor([&](const Screen& caller, const Screen&) {
+    if (pressed || !AtPrompt(caller)) return;
+    SysopTypes("\x1bl");  // Alt-L
+    pressed = true;
+  });
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(caller_.Row(1), "You are locked out.");
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{"User disconnected after lockout message."});
+  const std::string record = Read("EXITINFO.BBS");
+  EXPECT_EQ(SecurityOf(record), 0u);
+  EXPECT_EQ(door_files::TimeLeftOf(record), 0u);
+}
+
+TEST_F(VeldranRemoteTest, SecurityEntryAppliesTheLevelsLimits) {
+  std::string limits(2 * 80, '\0');
+  limits[0] = 10, limits[2] = 30;
+  limits[80] = 50, limits[82] = 90;
+  MakeFile("LIMITS.RA", limits);
+  int step = 0;
+  const DoorRun run = RunDoor([&](const Screen& caller, const Screen& sysop) {
+    if (step == 0 && AtPrompt(caller)) {
+      SysopTypes("\x1bs");  // Alt-S
+      step = 1;
+    } else if (step == 1 && sysop.Row(24).rfind("Enter new security: 0_", 0) == 0) {
+      SysopTypes("50\r");
+      step = 2;
+    } else if (step == 2 && sysop.Row(25).find("Time: 90 mins") != std::string::npos) {
+      CallerTypes(" ");
+      step = 3;
+    }
+  });
+  ASSERT_EQ(step, 3);
+  EXPECT_EQ(run.status, 0);
+  const std::string record = Read("EXITINFO.BBS");
+  EXPECT_EQ(SecurityOf(record), 50u);
+  EXPECT_EQ(door_files::TimeLeftOf(record), 90u);
+}
+
+TEST_F(VeldranRemoteTest, PagingOffThroughTheOverrideShowsOnPageOne) {
+  int step = 0;
+  const DoorRun run = RunDoor([&](const Screen& caller, const Screen& sysop) {
+    if (step == 0 && AtPrompt(caller) && sysop.Row(24).find("[PAGE ON]") != std::string::npos) {
+      SysopTypes("\x1bo");  // Alt-O
+      step = 1;
+    } else if (step == 1 && sysop.Row(24).rfind("Paging options:", 0) == 0) {
+      SysopTypes("o");
+      step = 2;
+    } else if (step == 2 && sysop.Row(24).find("[PAGE OFF]") != std::string::npos) {
+      SysopTypes("\x1bOP");  // F1
+      step = 3;
+    } else if (step == 3 && sysop.Row(24).find("[PAGE OFF]") != std::string::npos) {
+      CallerTypes(" ");
+      step = 4;
+    }
+  });
+  ASSERT_EQ(step, 4);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Read("PageStat.RA"), "2\r\n");
+  EXPECT_EQ(caller_bytes_.find("Paging options"), std::string::npos);
+}
+
 }  // namespace
