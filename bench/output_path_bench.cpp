@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "doorkit/console/status_line.h"
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/door_device.h"
@@ -41,6 +42,8 @@ std::string AnsiScreen() {
   return screen;
 }
 
+// Argument 1: the sysop's status area shown (the caller's window is then lines 1 to 23 and
+// the time watch keeps page 1 up to date on every write).
 void BM_AnsiScreenThroughTheDevice(benchmark::State& state) {
   SocketReader caller;
   if (!caller.ok()) {
@@ -56,6 +59,8 @@ void BM_AnsiScreenThroughTheDevice(benchmark::State& state) {
   SetFossilPort(0);
   FossilInit();
   InstallDoorDevice();
+  Session().ExitInfoRecord.SetStatusPage(10);
+  if (state.range(0) != 0) DoorStatusPage(11);
 
   const std::string screen = AnsiScreen();
   const std::string_view all(screen);
@@ -72,7 +77,7 @@ void BM_AnsiScreenThroughTheDevice(benchmark::State& state) {
   ResetSerial();
 }
 
-BENCHMARK(BM_AnsiScreenThroughTheDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnsiScreenThroughTheDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

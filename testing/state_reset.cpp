@@ -1,5 +1,6 @@
 #include "testing/state_reset.h"
 
+#include "doorkit/console/status_line.h"
 #include "doorkit/console/time_watch.h"
 #include "doorkit/session/door_start_end.h"
 #include "doorkit/session/language.h"
@@ -53,6 +54,7 @@ void ResetDoorKit() {
   CloseLanguage();  // before the session forgets the open file
   ResetDoorStartEnd();
   ResetNodeActivity();
+  ResetStatusLine();
   ResetTimeWatch();
   ResetDoorInput();
   ResetKeyQueues();

@@ -69,6 +69,9 @@ void DoorStart() {
   }
   InstallDoorDevice();
   DoorDeviceInstalled = true;
+  // Whatever page the drop file names, none is shown yet: the first one takes lines 24
+  // and 25 from the caller's window.
+  s.ExitInfoRecord.SetStatusPage(10);
   DoorStatusPage(11);
   InstallDefaultHooks();
   OfferRemoteConsole();

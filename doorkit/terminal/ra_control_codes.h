@@ -1,7 +1,8 @@
 // The RemoteAccess text control codes inside the output path: single control characters
 // (^A wait for Enter, ^G beep on the caller's side, ^W pause, ^Z nothing) and the data
-// codes ^F <letter> (the caller's record) and ^K <letter> (the system's), with their colour
-// and language-text collectors. Until they are built every byte passes through unchanged.
+// codes ^F <character> (the caller's record) and ^K <character> (the system's), with the
+// colour collector (^K [ hh) and the language-text collector (^K ] nnn). What is pending
+// or being collected carries over from byte to byte and from write to write.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +22,9 @@ std::optional<std::string> RaControlCode(std::uint8_t b, bool backtick_code_open
 // the first control character.
 std::size_t RaPassesOnCount(std::string_view text);
 
-// For measuring a line to centre: the line with its ^F and then its ^K pairs replaced by
-// the data they stand for (the data codes act as they do when written).
+// For measuring a line to centre: the line as the codes will show it, each code replaced by
+// its data (and its control characters by nothing), starting from what is pending now.
+// Measuring performs nothing: no colour is set, no one is hung up, no line is cleared.
 Text RaExpandPairsForCounting(const Text& line);
 
 // No collector open, nothing pending.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "doorkit/console/node_message_check.h"
+#include "doorkit/console/node_messages.h"
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
@@ -135,7 +135,7 @@ void DoorClrScr() {
       SendRemote(std::string{avatar::kCommand, avatar::kSetAttr, 0x03, avatar::kClearScreen});
     }
   }
-  CheckNodeMessages();
+  ShowNodeMessages();
 }
 
 void DoorClrEol() {

@@ -187,3 +187,27 @@ TEST_F(DoorStartEndTest, NoBbsNoSession) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DoorStartEndTest, StartUpShowsPageOneWhateverTheRecordHeldAndTheEndGivesTenBack) {
+  for (const std::uint8_t held : {0, 1, 5, 10, 200}) {
+    SCOPED_TRACE(static_cast<int>(held));
+    std::string record = door_files::ExitInfo();
+    record[2263] = static_cast<char>(held);
+    MakeFile("EXITINFO.BBS", record);
+    static bool shown = false;
+    shown = false;
+    EXPECT_EQ(Run(+[] {
+                DoorStart();
+                shown = LocalScreen().window_bottom == 22 && RowText(24).rfind("Sysop from", 0) == 0;
+                Halt(0);
+              }),
+              0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(LocalScreen().window_bottom, 24);
+    EXPECT_EQ(static_cast<int>(Read("EXITINFO.BBS")[2263]), 10);
+  }
+}
+
+}  // namespace

@@ -247,11 +247,13 @@ TEST_F(AcceptanceTest, AnAnsiCallerSeesWhatTheSysopSees) {
   EXPECT_FALSE(Contains(run.received, "\x16\x01"));
   EXPECT_NE(caller_rows_[10].find("Kestrel"), std::string::npos) << caller_rows_[10];
   EXPECT_NE(caller_rows_[5].find(kTitle), std::string::npos) << caller_rows_[5];
-  // Both screens alike but for the animation row, which moves on between the two looks.
-  for (int row = 1; row <= kRows; ++row) {
-    if (row == 23) continue;
+  // Both screens alike but for the animation row, which moves on between the two looks,
+  // and the sysop's status area on rows 24 and 25.
+  for (int row = 1; row <= 22; ++row)
     EXPECT_EQ(caller_rows_[static_cast<std::size_t>(row - 1)], sysop_rows_[static_cast<std::size_t>(row - 1)]) << "row " << row;
-  }
+  EXPECT_EQ(caller_rows_[24].find("Security:"), std::string::npos) << caller_rows_[24];
+  EXPECT_EQ(sysop_rows_[23].rfind("Sysop Tamsk from", 0), 0u) << sysop_rows_[23];
+  EXPECT_EQ(sysop_rows_[24].rfind("Security: 255", 0), 0u) << sysop_rows_[24];
   EXPECT_TRUE(caller_->Shows(kCredit));
   EXPECT_TRUE(sysop_->Shows(kCredit));
   // Afterwards: the record written back, the activity file gone, nothing logged.

@@ -92,6 +92,24 @@ TEST_F(MkboardBbsFilesTest, TheDemoBoardIsARemoteAccessBoard) {
   ASSERT_EQ(useron.size(), 214u);
   EXPECT_EQ(useron.substr(0, 12), "\x0BSysop Tamsk");
   EXPECT_EQ(useron[72], 1);
+
+  EXPECT_EQ(config.MsgBaseDir(), board_dir);
+  EXPECT_EQ(FileBytes("board/PAGESTAT.RA"), "1\r\n");
+  EXPECT_EQ(FileBytes("board/MSGINFO.BBS"), std::string("\x01\x00\x67\x12\x67\x12", 6));
+  EXPECT_EQ(FileBytes("board/USERS.BBS").size(), 57u * 1016u);
+}
+
+TEST_F(MkboardBbsFilesTest, NodeMessagesGoToTheirLinesFile) {
+  MakeFile("desc.txt",
+           "node-message 3 | From node 1: hello | and bye\n"
+           "node-message 3 | Press Enter{^A} now, {^F}A\n"
+           "node-message 12 | line twelve\n"
+           "pagestat abc\n");
+  std::string output;
+  ASSERT_EQ(Mkboard(Path("desc.txt"), output), 0) << output;
+  EXPECT_EQ(FileBytes("board/NODE3.RA"), "From node 1: hello | and bye\r\nPress Enter\x01 now, \x06" "A\r\n");
+  EXPECT_EQ(FileBytes("board/NODE12.RA"), "line twelve\r\n");
+  EXPECT_EQ(FileBytes("board/PAGESTAT.RA"), "abc\r\n");
 }
 
 TEST_F(MkboardBbsFilesTest, TheDorInfoDemoBoardHasOnlyItsDoorFile) {
@@ -152,6 +170,11 @@ TEST_F(MkboardBbsFilesTest, RefusesFaultyStatements) {
       {"dorinfo 13 = x", "dorinfo line is not 1-12: 13"},
       {"ral ../OUT.RAL | texts.txt", "ral needs <file name in the board>"},
       {"ral OUT.RAL | missing.txt", "cannot read"},
+      {"node-message 0 | hi", "node-message line is not 1-255: 0"},
+      {"node-message 3", "node-message needs <line> | <text>"},
+      {"msginfo 1 | 2", "msginfo needs lowest | highest | total"},
+      {"msginfo 1 | 2 | 70000", "msginfo word is not 0-65535: 70000"},
+      {"users many", "users is not 0-10000: many"},
   };
   for (const Case& c : cases) {
     MakeFile("bad.txt", std::string("# a comment\n") + c.line + "\n");

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Session().AnsiOn = (data[0] & 0x80) != 0;
   Session().AvatarOn = (data[0] & 0x40) != 0;
   Session().ExitInfoRecord.SetScreenLength(data[0] & 0x3F);
-  Session().ExitInfoRecord.SetTimeLeft(600);
+  Session().ExitInfoRecord.SetTimeLeft(2);  // a wait for Enter without one ends in time
   SetFossilPort(0);
   AssignCrt(StdInput);
   TextReset(StdInput);

@@ -6,7 +6,8 @@
 // Header: byte 0 bits 0-1 the emulation (plain, ANSI, AVATAR), bit 2 the status line, bit
 // 3 a local session; byte 1 the length of each write (1-256); byte 2 how many of the last
 // bytes are keys waiting (0-15, 00h read as 01h), the first of them also the abort key
-// when bit 4 of byte 0 is set.
+// when bit 4 of byte 0 is set. The writes run as a program flow on the test clock with two
+// minutes left, so that a wait for Enter that no key ends ends with the caller's time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,10 +25,31 @@
 #include "doorkit/terminal/local_ansi.h"
 #include "doorkit/terminal/ra_control_codes.h"
 #include "doorkit/terminal/remote_terminal.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "testing/serial_loopback.h"
+#include "testing/test_clock.h"
+
+namespace {
+
+std::string_view g_text;
+std::size_t g_piece = 1;
+
+void WriteAll() {
+  const LocalScreenState& s = LocalScreen();
+  while (!g_text.empty()) {
+    const std::string_view write = g_text.substr(0, g_piece);
+    g_text.remove_prefix(write.size());
+    DoorWrite(write);
+    if (s.cursor_col < s.window_left || s.cursor_col > s.window_right ||
+        s.cursor_row < s.window_top || s.cursor_row > s.window_bottom)
+      std::abort();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
@@ -43,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ResetBacktickCodes();
   ResetRaControlCodes();
   UseSerialLoopback();
+  UseTestClock(2026, 12, 22, 21, 0, 0);
 
   const std::uint8_t scene = data[0];
   DoorSession& session = Session();
@@ -50,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   session.AnsiOn = (scene & 3) == 1;
   session.AvatarOn = (scene & 3) >= 2;
   session.LocalSession = (scene & 8) != 0;
+  session.ExitInfoRecord.SetTimeLeft(2);
   SetFossilPort(session.LocalSession ? kNoFossilPort : 0);
   if ((scene & 4) != 0) {
     session.ExitInfoRecord.SetU8(2263, 1);
@@ -66,15 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InstallDoorDevice();
   if ((scene & 16) != 0 && !LocalKeys.empty()) AbortKeys = Text(std::string(1, LocalKeys[0]));
 
-  const LocalScreenState& s = LocalScreen();
-  while (!text.empty()) {
-    const std::string_view write = text.substr(0, piece);
-    text.remove_prefix(write.size());
-    DoorWrite(write);
-    if (s.cursor_col < s.window_left || s.cursor_col > s.window_right ||
-        s.cursor_row < s.window_top || s.cursor_row > s.window_bottom)
-      std::abort();
-  }
+  g_text = text;
+  g_piece = piece;
+  RunProgramFlow(WriteAll);
+  ResetRunTime();
   ResetFossil();
   ResetSerial();
   return 0;

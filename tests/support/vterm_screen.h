@@ -57,6 +57,14 @@ class Screen {
       if (Row(row).find(text) != std::string::npos) return true;
     return false;
   }
+  // The background colour of a cell (1-based row and column) as red, green and blue.
+  std::uint32_t Background(int row, int column) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    VTermColor bg = cell.bg;
+    vterm_screen_convert_color_to_rgb(screen_, &bg);
+    return static_cast<std::uint32_t>(bg.rgb.red) << 16 | static_cast<std::uint32_t>(bg.rgb.green) << 8 | bg.rgb.blue;
+  }
   std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
     for (int row = 1; row <= rows_; ++row) rows.push_back(Row(row));

@@ -109,6 +109,26 @@ bool ParseBoardDescription(const std::string& text, BoardDescription& board, std
       auto& list = keyword == "limit" ? board.limits : keyword == "language" ? board.languages : board.useron;
       if (ok) list.push_back(SplitFields(rest));
       else what = keyword + " needs its fields";
+    } else if (keyword == "pagestat" || keyword == "users") {
+      auto& list = keyword == "pagestat" ? board.pagestat : board.users;
+      ok = list.empty();
+      if (ok) list.push_back(rest);
+      else what = keyword + " may be given once";
+    } else if (keyword == "node-message") {
+      // The message text is everything after the first bar, bars and blanks included.
+      const auto bar = rest.find('|');
+      ok = bar != std::string::npos;
+      if (ok) {
+        std::string text = rest.substr(bar + 1);
+        if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+        board.node_messages.push_back({Trimmed(rest.substr(0, bar)), text});
+      } else {
+        what = "node-message needs <line> | <text>";
+      }
+    } else if (keyword == "msginfo") {
+      ok = !rest.empty();
+      if (ok) board.msginfo.push_back(SplitFields(rest));
+      else what = "msginfo needs its fields";
     } else if (keyword == "ral") {
       const auto f = SplitFields(rest);
       ok = f.size() == 2 && !f[0].empty() && !f[1].empty() && f[0].find('/') == std::string::npos &&

@@ -28,6 +28,11 @@ struct BoardDescription {
   std::vector<std::pair<std::string, std::string>> ral_files;  // .RAL file, its source
   std::vector<std::vector<std::string>> useron;              // USERON.BBS records' fields
   std::vector<std::pair<std::string, std::string>> dorinfo;  // DORINFO1.DEF line, text
+  // The files that the BBS and the other nodes share with the door while it runs.
+  std::vector<std::string> pagestat;                         // PAGESTAT.RA's line (at most one)
+  std::vector<std::vector<std::string>> node_messages;       // NODE<line>.RA: line | text
+  std::vector<std::vector<std::string>> msginfo;             // MSGINFO.BBS's three words
+  std::vector<std::string> users;                            // USERS.BBS's record count
 };
 
 // Parses the description; on a fault returns false with "line N: what" in error.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "board_description.h"
@@ -15,6 +16,7 @@
 #include "platform/dos.h"
 #include "platform/info_options.h"
 #include "raconfig_writer.h"
+#include "shared_files_writer.h"
 #include "useron_writer.h"
 
 namespace fs = std::filesystem;
@@ -84,6 +86,18 @@ bool WriteBbsFiles(const BoardDescription& board, const fs::path& description_pa
   if (!board.useron.empty() && !write("USERON.BBS", UserOnBytes(board.useron, bytes, error))) return false;
   if (!board.dorinfo.empty() && !write("DORINFO1.DEF", DorInfoBytes(board.dorinfo, bytes, error)))
     return false;
+  if (!board.pagestat.empty() && !write("PAGESTAT.RA", PageStatBytes(board.pagestat[0], bytes, error)))
+    return false;
+  if (!board.msginfo.empty() && !write("MSGINFO.BBS", MsgInfoBytes(board.msginfo[0], bytes, error)))
+    return false;
+  if (!board.users.empty() && !write("USERS.BBS", UsersBytes(board.users[0], bytes, error))) return false;
+  std::map<std::string, std::string> node_files;
+  const bool nodes_ok = NodeMessageFiles(board.node_messages, node_files, error);
+  if (!nodes_ok) return write("NODE.RA", false);
+  for (const auto& [name, contents] : node_files) {
+    bytes = contents;
+    if (!write(name.c_str(), true)) return false;
+  }
   return true;
 }
 
