@@ -44,7 +44,11 @@ bool OpenFdLine(int fd, SerialLine& line) {
   line.in_kind = line.out_kind = KindOfFd(fd);
   line.owns_fds = false;  // the board's handle: it stays open for the board
   line.telnet = line.in_kind == FdKind::kSocket;
-  if (line.in_kind == FdKind::kTerminal && !MakeTerminalRaw(fd, line)) return false;
+  if (line.in_kind == FdKind::kTerminal) {
+    if (!MakeTerminalRaw(fd, line)) return false;
+    // A serial line handed down by the board (DOOR32.SYS comm type 1) has its modem lines.
+    line.modem_lines = ModemStatusReadable(fd);
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "doorkit/session/bbs_detect.h"
 
+#include "doorkit/session/door32.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/helpers.h"
 #include "platform/cp437.h"
@@ -13,6 +14,11 @@ void DetectBbs() {
     return;
   }
   if (!GetEnv("DORNODE").empty()) {
+    s.BbsIsRa = false;
+    return;
+  }
+  s.Door32File = FindDoor32File();
+  if (!s.Door32File.empty()) {
     s.BbsIsRa = false;
     return;
   }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "doorkit/session/byte_image.h"
 #include "doorkit/session/exitinfo.h"
@@ -29,6 +30,7 @@ struct DoorSession {
   Text ProgramDir;  // ends in "\"
   Text BbsDir;      // empty or ends in "\"
   bool BbsIsRa = false;
+  std::string Door32File;  // a board with neither CONFIG.RA nor DORNODE: its DOOR32.SYS
   bool ExitInfoLoaded = false;
   bool ConfigLoaded = false;
   bool ModemLoaded = false;

@@ -209,6 +209,9 @@ FossilRegs Fossil(std::uint8_t function, std::uint8_t al = 0, std::uint16_t dx =
 
 std::uint16_t Status() { return Fossil(kFossilStatus).ax; }
 
+// WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO SUPPRESS-GO-AHEAD.
+const std::string kCharacterModeRequest = "\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x03";
+
 class SerialDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -233,6 +236,12 @@ class SerialDriverTest : public ::testing::Test {
     peer_ = sv[1];
     setenv("TUVO_FOSSIL", ("fd:" + std::to_string(door_) + suffix).c_str(), 1);
     ASSERT_EQ(Fossil(kFossilInit).ax, kFossilSignature);
+    // Telnet on a socket the door did not accept: it first asks for character mode.
+    if (suffix.find("+raw") == std::string::npos) {
+      std::string request(kCharacterModeRequest.size(), '\0');
+      ASSERT_EQ(read(peer_, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+      ASSERT_EQ(request, kCharacterModeRequest);
+    }
   }
 
   void PeerWrite(const std::string& bytes) {
@@ -305,8 +314,8 @@ TEST_F(SerialDriverTest, DeviceIsRaw8N1AtTheLineSpeedAndGivenBack) {
     EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
     EXPECT_FALSE(t.c_iflag & (IXON | IXOFF | ICRNL));
     EXPECT_FALSE(t.c_oflag & OPOST);
-    // A pseudo-terminal has no DCD line: no carrier.
-    EXPECT_FALSE(Status() & kStatusCarrier);
+    // A pseudo-terminal has no modem status: carrier is the line being open.
+    EXPECT_TRUE(Status() & kStatusCarrier);
     Fossil(kFossilDeinit);
     tcgetattr(slave, &t);
     EXPECT_EQ(t.c_lflag, before.c_lflag);
@@ -458,6 +467,9 @@ TEST_F(SerialDriverTest, PurgeKeepsTheSecondHalfOfADoubledFfAlreadyBegun) {
   SetStdioFds(in[0], out[1]);
   setenv("TUVO_FOSSIL", "stdio+telnet", 1);
   ASSERT_EQ(Fossil(kFossilInit).ax, kFossilSignature);
+  std::string request(kCharacterModeRequest.size(), '\0');
+  ASSERT_EQ(read(out[0], request.data(), request.size()), static_cast<ssize_t>(request.size()));
+  EXPECT_EQ(request, kCharacterModeRequest);
   Send(std::string(4095, 'b') + "\xFF");  // 4097 bytes for the line; it takes all but the last
   Fossil(kFossilPurgeOutput);
   Send("c");
