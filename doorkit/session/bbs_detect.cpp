@@ -9,6 +9,7 @@
 
 void DetectBbs() {
   DoorSession& s = Session();
+  s.Door32File.clear();
   if (FindHereOrEnvDir("Config.RA", "RA")) {
     s.BbsIsRa = true;
     return;
