@@ -23,7 +23,6 @@ constexpr std::size_t kMostBytesRead = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
 
 constexpr std::uint8_t kReadDenyWrite = kOpenRead | kShareDenyWrite;
-constexpr std::uint8_t kDefaultMode = kOpenReadWrite | kShareCompat;
 
 // Bits the BBS sets for every caller it knows nothing more about (as for DORINFO?.DEF).
 constexpr std::uint8_t kUserAttrDefaults = 0x06;
