@@ -1,5 +1,6 @@
 // Bytes per second of SendRemote through the Linux driver to a caller on a socket, with a
-// thread reading the other end. The goal is more than 20 MB/s.
+// thread reading the other end, to a CP437 caller and to a UTF-8 caller ("+utf8"). The goal
+// is more than 20 MB/s.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -47,9 +48,14 @@ void SendRemoteToSocket(benchmark::State& state, const char* suffix) {
 
 void BM_SendRemoteTelnet(benchmark::State& state) { SendRemoteToSocket(state, ""); }
 void BM_SendRemoteRaw(benchmark::State& state) { SendRemoteToSocket(state, "+raw"); }
+// The same bytes to a UTF-8 caller: glyphs go out as two or three bytes each.
+void BM_SendRemoteTelnetUtf8(benchmark::State& state) { SendRemoteToSocket(state, "+utf8"); }
+void BM_SendRemoteRawUtf8(benchmark::State& state) { SendRemoteToSocket(state, "+raw+utf8"); }
 
 BENCHMARK(BM_SendRemoteTelnet)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SendRemoteRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SendRemoteTelnetUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SendRemoteRawUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

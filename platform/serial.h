@@ -10,7 +10,11 @@
 //   /dev/...            a serial device: raw 8N1, carrier is DCD, DTR is real (raw)
 //   listen:HOST:PORT    one telnet caller accepted on that address, then no more listening
 //   unset               COM port DX+1 as /dev/ttyS<DX>
-// "+telnet" or "+raw" after the channel overrides its telnet default.
+// "+telnet" or "+raw" after the channel overrides its telnet default; "+utf8" translates the
+// caller's UTF-8 terminal (platform/utf8_line.h; TUVO_CHARSET=utf8 does the same for any
+// channel); "+nocd" takes no notice of DCD on a line without the wire. A serial line whose
+// modem status cannot be read (a pseudo-terminal) has carrier while it is open. Telnet on a
+// connection the driver did not accept asks the caller's client for character mode.
 //
 // Like a FOSSIL driver it keeps a 4 KiB transmit buffer, handed to the line without blocking
 // when it is full, at every look at the line and before every wait of the program
@@ -27,6 +31,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Function numbers (AH).
 inline constexpr std::uint8_t kFossilTransmit = 0x01;    // AL = byte; waits for room
@@ -75,6 +80,15 @@ void SerialSetSpeed(std::uint32_t bits_per_second);
 // counts as lost carrier only when checking is off; with checking on it ends the program as
 // it always does.
 void SerialSetBreakChecking(bool on);
+
+// The channel (a TUVO_FOSSIL value) the drop file names, taken when TUVO_FOSSIL is unset.
+void SerialSetDefaultChannel(std::string_view value);
+// Whether the caller's terminal takes AVATAR commands: their argument bytes are then never
+// translated for a UTF-8 caller.
+void SerialSetAvatarCommands(bool on);
+// Whether a descriptor handed down by the board is one the caller can be on: an open socket
+// or terminal.
+bool SerialHandleIsLine(int fd);
 
 // True when TUVO_FOSSIL puts the caller on standard input and output: the sysop's screen must
 // then go elsewhere (/dev/tty or nowhere).

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libtelnet-dev libvterm-dev libadplug-dev libsdl2-dev zlib1g-dev
-  tmux telnet adplay python3
+  tmux telnet socat adplay python3
 )
 
 missing=()

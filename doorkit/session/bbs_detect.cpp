@@ -1,5 +1,6 @@
 #include "doorkit/session/bbs_detect.h"
 
+#include "doorkit/session/door32.h"
 #include "doorkit/session/session.h"
 #include "doorkit/session/startup_message.h"
 #include "doorkit/text/text_helpers.h"
@@ -9,11 +10,17 @@
 
 void DetectBbs() {
   DoorSession& s = Session();
+  s.Door32File.clear();
   if (FindHereOrEnvDir("Config.RA", "RA")) {
     s.BbsIsRa = true;
     return;
   }
   if (!GetEnv("DORNODE").empty()) {
+    s.BbsIsRa = false;
+    return;
+  }
+  s.Door32File = FindDoor32File();
+  if (!s.Door32File.empty()) {
     s.BbsIsRa = false;
     return;
   }

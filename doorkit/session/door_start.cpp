@@ -7,6 +7,7 @@
 #include "doorkit/door.h"
 #include "doorkit/session/bbs_config.h"
 #include "doorkit/session/bbs_detect.h"
+#include "doorkit/session/door32.h"
 #include "doorkit/session/door_start_end.h"
 #include "doorkit/session/door_start_state.h"
 #include "doorkit/session/dorinfo.h"
@@ -57,7 +58,11 @@ void DoorStart() {
   LocalClrScr();
 
   ReadExitInfo();
-  ReadDorInfo();
+  if (s.Door32File.empty()) {
+    ReadDorInfo();
+  } else {
+    ReadDoor32();
+  }
   SelectLanguage();
   s.ChatStartText = DoorLangText(69);
   s.ChatEndText = DoorLangText(71);
@@ -65,6 +70,7 @@ void DoorStart() {
 
   if (!s.LocalSession && !s.ExitInfoRecord.UserName().empty()) {
     SetFossilPort(static_cast<std::uint16_t>(s.ComPort - 1));
+    SerialSetAvatarCommands(s.AvatarOn);
     FossilInit();
   }
   InstallDoorDevice();

@@ -34,6 +34,7 @@ struct DoorSession {
   std::string LogPath;
   bool LogFailureReported = false;  // a log that cannot be written is told once
   bool BbsIsRa = false;
+  std::string Door32File;  // a board with neither CONFIG.RA nor DORNODE: its DOOR32.SYS
   bool ExitInfoLoaded = false;
   bool ConfigLoaded = false;
   bool ModemLoaded = false;

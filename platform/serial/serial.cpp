@@ -30,6 +30,7 @@
 #include "platform/serial/serial_line.h"
 #include "platform/signals.h"
 #include "platform/serial/telnet_filter.h"
+#include "platform/utf8_line.h"
 #include "platform/wait.h"
 
 namespace {
@@ -82,6 +83,8 @@ struct Port {
   bool open = false;
   SerialLine line;
   std::unique_ptr<TelnetFilter> telnet;
+  std::unique_ptr<Utf8Line> utf8;  // a UTF-8 caller: glyphs translated both ways
+  std::string received;            // a UTF-8 caller's bytes before they become keys
   ByteQueue control;  // telnet commands and answers: sent before data, never purged
   ByteQueue tx;       // the door's bytes, escaped for the line
   // The line has the first 0xFF of a doubled 0xFF but not yet its partner: the partner
@@ -98,6 +101,8 @@ struct Port {
 Port g_port;
 std::uint32_t g_speed = kDefaultSpeed;
 bool g_break_checking = true;
+std::string g_default_channel;  // what the drop file names, for an unset TUVO_FOSSIL
+bool g_avatar_commands = false;
 std::uint64_t g_system_calls = 0;
 FossilDriver g_driver = LinuxFossilDriver;
 
@@ -175,8 +180,9 @@ void ReadLine() {
   const ssize_t n = IsSocket(line.in_kind) ? recv(line.in_fd, bytes, room, MSG_DONTWAIT)
                                            : read(line.in_fd, bytes, room);
   if (n > 0) {
+    std::string& data = g_port.utf8 ? g_port.received : g_port.rx.bytes;
     if (g_port.telnet) {
-      g_port.telnet->Receive(bytes, static_cast<std::size_t>(n), g_port.rx.bytes, g_port.control.bytes);
+      g_port.telnet->Receive(bytes, static_cast<std::size_t>(n), data, g_port.control.bytes);
       // A terminal answers the few requests it makes; a peer whose requests pile up answers
       // unread is no terminal, and must not be given all of the memory.
       if (g_port.control.size() > kControlQueueLimitBytes) {
@@ -184,7 +190,11 @@ void ReadLine() {
         if (g_port.control.size() > kControlQueueLimitBytes) HangUp();
       }
     } else {
-      g_port.rx.bytes.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
+      data.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
+    }
+    if (g_port.utf8) {
+      g_port.utf8->Decode(g_port.received, g_port.rx.bytes);
+      g_port.received.clear();
     }
   } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
     // The end of the input, EIO of a hung-up terminal, a reset connection.
@@ -226,7 +236,7 @@ void Look(bool forced) {
   DispatchPendingSignal();  // a hang-up noted since is lost carrier now
   ReadLine();
   Drain();
-  if (g_port.carrier && g_port.line.modem_lines && !DcdOn()) LoseCarrier();
+  if (g_port.carrier && g_port.line.dcd_watched && !DcdOn()) LoseCarrier();
   if (g_port.carrier && g_port.tx.empty() && g_port.control.empty() && !g_port.kernel_empty)
     g_port.kernel_empty = KernelOutputEmpty();
 }
@@ -248,7 +258,7 @@ void WaitForLine(bool want_input, bool want_output) {
   const nfds_t signal_index = count;
   if (SignalPipeFd() >= 0) fds[count++] = {SignalPipeFd(), POLLIN, 0};
   NoteSystemCall();
-  const int n = poll(fds, count, line.modem_lines ? kModemLineLookMs : -1);
+  const int n = poll(fds, count, line.dcd_watched ? kModemLineLookMs : -1);
   if (n > 0 && signal_index < count && (fds[signal_index].revents & POLLIN)) {
     if (const int number = TakePendingSignal(); number != 0) ActOnSignal(number);
   }
@@ -294,6 +304,7 @@ bool OpenChannel(const ChannelChoice& channel, SerialLine& line) {
 
 std::string FossilSetting() {
   const char* value = std::getenv("TUVO_FOSSIL");
+  if ((value == nullptr || *value == '\0') && !g_default_channel.empty()) return g_default_channel;
   return value != nullptr ? value : "";
 }
 
@@ -301,16 +312,28 @@ std::optional<ChannelChoice> ChannelFromEnv(std::uint16_t fossil_port) {
   return ParseChannel(FossilSetting(), fossil_port);
 }
 
-// The failure in the sysop's words, with what TUVO_FOSSIL said.
+// The failure in the sysop's words, with what TUVO_FOSSIL (or the drop file) said.
 std::string FailureText(std::uint16_t fossil_port, bool named_a_channel) {
   const std::string setting = FossilSetting();
+  const char* value = std::getenv("TUVO_FOSSIL");
+  const bool from_drop_file = (value == nullptr || *value == '\0') && !setting.empty();
   if (setting.empty() && fossil_port == kNoComPort)
     return "TUVO_FOSSIL is not set and the drop file names COM port 0 (no port)";
-  const std::string head = setting.empty() ? "TUVO_FOSSIL is not set: COM" + std::to_string(fossil_port + 1)
-                                           : "TUVO_FOSSIL=" + setting;
+  const std::string head = setting.empty()    ? "TUVO_FOSSIL is not set: COM" + std::to_string(fossil_port + 1)
+                           : from_drop_file ? "the drop file's line " + setting
+                                            : "TUVO_FOSSIL=" + setting;
   if (!named_a_channel) return head + ": names no channel";
   const std::string reason = TakeLineFailure();
   return reason.empty() ? head : head + ": " + reason;
+}
+
+// TUVO_CHARSET=utf8 (or utf-8, any case) asks for a UTF-8 caller on any channel.
+bool CharsetIsUtf8() {
+  const char* value = std::getenv("TUVO_CHARSET");
+  if (value == nullptr) return false;
+  std::string name(value);
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return name == "utf8" || name == "utf-8";
 }
 
 void Init(FossilRegs& regs) {
@@ -333,6 +356,7 @@ void Init(FossilRegs& regs) {
     return;
   }
   if (channel->telnet) line.telnet = *channel->telnet;
+  line.dcd_watched = line.modem_lines && !channel->no_cd && ModemStatusReadable(line.in_fd);
   MakeNonBlocking(line);
   g_port = Port{};
   g_port.open = true;
@@ -340,7 +364,18 @@ void Init(FossilRegs& regs) {
   g_port.line = line;
   if (line.telnet) {
     g_port.telnet = std::make_unique<TelnetFilter>();
-    if (line.listening_side) g_port.telnet->AskOptions(g_port.control.bytes);
+    // On a connection it did not accept (a board's socket, a plain TCP launcher) the door
+    // still asks for character mode: a client left in line mode would hold every key back
+    // until Enter. A board that agreed these already gets requests it ignores (RFC 1143).
+    if (line.listening_side) {
+      g_port.telnet->AskOptions(g_port.control.bytes);
+    } else {
+      g_port.telnet->AskCharacterMode(g_port.control.bytes);
+    }
+  }
+  if (channel->utf8 || CharsetIsUtf8()) {
+    g_port.utf8 = std::make_unique<Utf8Line>();
+    g_port.utf8->SetAvatarCommands(g_avatar_commands);
   }
   WatchDescriptor(line.in_fd);
   SetSignalAction(OnPortSignal);
@@ -360,6 +395,15 @@ void Deinit() {
   g_port = Port{};
 }
 
+// One byte into the transmit buffer, escaped on a telnet line.
+void QueueForLine(std::uint8_t byte) {
+  if (g_port.telnet) {
+    g_port.telnet->Send(byte, g_port.tx.bytes);
+  } else {
+    g_port.tx.bytes.push_back(static_cast<char>(byte));
+  }
+}
+
 void Transmit(std::uint8_t byte) {
   if (!g_port.open) return;
   while (g_port.carrier && g_port.tx.size() >= kTransmitBufferBytes) {
@@ -369,10 +413,12 @@ void Transmit(std::uint8_t byte) {
     Look(true);
   }
   if (!g_port.carrier) return;  // nowhere to send it
-  if (g_port.telnet) {
-    g_port.telnet->Send(byte, g_port.tx.bytes);
+  if (g_port.utf8) {
+    std::string glyph;  // at most three bytes: no allocation
+    g_port.utf8->Encode(byte, glyph);
+    for (const char c : glyph) QueueForLine(static_cast<std::uint8_t>(c));
   } else {
-    g_port.tx.bytes.push_back(static_cast<char>(byte));
+    QueueForLine(byte);
   }
   if (g_port.tx.size() >= kTransmitBufferBytes) Drain();
 }
@@ -397,7 +443,9 @@ void SetDtr(bool raise) {
     int dtr = TIOCM_DTR;
     NoteSystemCall();
     ioctl(line.in_fd, raise ? TIOCMBIS : TIOCMBIC, &dtr);
-    return;  // the modem hangs up; DCD tells
+    // The modem hangs up and DCD tells; on a line without DCD nothing would.
+    if (!raise && !line.dcd_watched) LoseCarrier();
+    return;
   }
   if (!raise) HangUp();
 }
@@ -473,6 +521,19 @@ void SerialSetSpeed(std::uint32_t bits_per_second) { g_speed = bits_per_second; 
 
 void SerialSetBreakChecking(bool on) { g_break_checking = on; }
 
+void SerialSetDefaultChannel(std::string_view value) { g_default_channel = value; }
+
+void SerialSetAvatarCommands(bool on) {
+  g_avatar_commands = on;
+  if (g_port.utf8) g_port.utf8->SetAvatarCommands(on);
+}
+
+bool SerialHandleIsLine(int fd) {
+  if (fd < 0) return false;
+  const FdKind kind = KindOfFd(fd);
+  return kind == FdKind::kSocket || kind == FdKind::kTerminal;
+}
+
 bool SerialUsesStdio() {
   const auto channel = ChannelFromEnv(0);
   return channel && channel->kind == ChannelKind::kStdio;
@@ -498,5 +559,7 @@ void ResetSerial() {
   g_speed = kDefaultSpeed;
   g_break_checking = true;
   g_failure.clear();
+  g_default_channel.clear();
+  g_avatar_commands = false;
   SetStdioFds(STDIN_FILENO, STDOUT_FILENO);
 }

@@ -25,12 +25,20 @@ bool SplitHostPort(std::string_view text, ChannelChoice& channel) {
 
 std::optional<ChannelChoice> ParseChannel(std::string_view value, std::uint16_t fossil_port) {
   ChannelChoice channel;
-  for (const auto& [suffix, telnet] : {std::pair{std::string_view("+telnet"), true},
-                                       std::pair{std::string_view("+raw"), false}}) {
-    if (value.size() >= suffix.size() && value.substr(value.size() - suffix.size()) == suffix) {
-      channel.telnet = telnet;
+  // Options after the channel, in any order: "/dev/ttyUSB0+nocd+utf8".
+  for (bool found = true; found;) {
+    found = false;
+    for (const std::string_view suffix : {"+telnet", "+raw", "+utf8", "+nocd"}) {
+      if (value.size() < suffix.size() || value.substr(value.size() - suffix.size()) != suffix) continue;
+      if (suffix == "+telnet" || suffix == "+raw") {
+        if (!channel.telnet) channel.telnet = suffix == "+telnet";  // the last one written wins
+      } else if (suffix == "+utf8") {
+        channel.utf8 = true;
+      } else {
+        channel.no_cd = true;
+      }
       value.remove_suffix(suffix.size());
-      break;
+      found = true;
     }
   }
   if (value.empty()) {

@@ -70,9 +70,13 @@ bool OpenFdLine(int fd, SerialLine& line) {
   line.in_kind = line.out_kind = KindOfFd(fd);
   line.owns_fds = false;  // the board's handle: it stays open for the board
   line.telnet = line.in_kind == FdKind::kSocket;
-  if (line.in_kind == FdKind::kTerminal && !MakeTerminalRaw(fd, line)) {
-    NoteLineFailure("descriptor " + std::to_string(fd), errno);
-    return false;
+  if (line.in_kind == FdKind::kTerminal) {
+    if (!MakeTerminalRaw(fd, line)) {
+      NoteLineFailure("descriptor " + std::to_string(fd), errno);
+      return false;
+    }
+    // A serial line handed down by the board (DOOR32.SYS comm type 1) has its modem lines.
+    line.modem_lines = ModemStatusReadable(fd);
   }
   return true;
 }

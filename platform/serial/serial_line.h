@@ -19,6 +19,8 @@ struct ChannelChoice {
   std::string path;  // device
   int fd = -1;       // fd
   std::optional<bool> telnet;  // from "+telnet" / "+raw"; otherwise the channel's default
+  bool utf8 = false;   // "+utf8": the caller's terminal shows UTF-8 (platform/utf8_line.h)
+  bool no_cd = false;  // "+nocd": a line without a DCD wire (a three-wire cable)
 };
 
 // The port (DX) a drop file's COM port 0 becomes: there is no port to open.
@@ -39,6 +41,9 @@ struct SerialLine {
   FdKind out_kind = FdKind::kOther;
   bool owns_fds = false;     // opened here: closed at the end
   bool modem_lines = false;  // a serial device: carrier is DCD, DTR is real, break is real
+  // Carrier is DCD only where the line's modem status can be read and "+nocd" is not given;
+  // otherwise it is the line's own state (open until end of file, an error or a hang-up).
+  bool dcd_watched = false;
   bool telnet = false;
   bool listening_side = false;  // asks the caller for the telnet options it wants
   // Settings to give back at the end (terminals put into raw mode, descriptors made
@@ -57,6 +62,10 @@ bool OpenListenLine(const std::string& host, const std::string& port, SerialLine
 bool OpenDeviceLine(const std::string& path, std::uint32_t bits_per_second, SerialLine& line);
 // Gives back the settings changed at opening and closes what the line owns.
 void CloseLine(SerialLine& line);
+
+// Whether the terminal's modem status lines can be read (not on a pseudo-terminal or an
+// adapter without them).
+bool ModemStatusReadable(int fd);
 
 // Puts a terminal into raw mode (8 bits, no echo, no signals, no translation) and remembers
 // its settings in the line.

@@ -30,6 +30,12 @@ speed_t SpeedConstant(std::uint32_t bits_per_second) {
 
 }  // namespace
 
+bool ModemStatusReadable(int fd) {
+  int lines = 0;
+  NoteSystemCall();
+  return ioctl(fd, TIOCMGET, &lines) == 0;
+}
+
 bool MakeTerminalRaw(int fd, SerialLine& line) {
   termios settings{};
   NoteSystemCall();

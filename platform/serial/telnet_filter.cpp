@@ -64,6 +64,15 @@ void TelnetFilter::AskOptions(std::string& control) {
   send_ = nullptr;
 }
 
+void TelnetFilter::AskCharacterMode(std::string& control) {
+  if (telnet_ == nullptr) return;
+  send_ = &control;
+  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
+  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
+  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
+  send_ = nullptr;
+}
+
 void TelnetFilter::Receive(const std::uint8_t* bytes, std::size_t count, std::string& data,
                            std::string& control) {
   if (telnet_ == nullptr || count == 0) return;

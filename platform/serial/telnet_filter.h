@@ -37,6 +37,9 @@ class TelnetFilter {
   // What the listening side asks for: binary both ways, echo by this side, suppress-go-ahead
   // both ways. The requests go to control.
   void AskOptions(std::string& control);
+  // What a side that did not accept the connection asks for: character mode (echo by this
+  // side, suppress-go-ahead both ways).
+  void AskCharacterMode(std::string& control);
   // Bytes read from the line: the caller's data goes to data, answers to control.
   void Receive(const std::uint8_t* bytes, std::size_t count, std::string& data, std::string& control);
   // The door's bytes, escaped for the line, to out.

@@ -1,6 +1,6 @@
 // A board in a fresh temporary directory for the session's file readers: the session, the run
 // time and the local screen reset, the test clock on, the BBS's environment variables (RA,
-// DORNODE, DORINFO) cleared and put back afterwards, and what reaches the standard output
+// DORNODE, DORINFO, DOOR32, TUVO_FOSSIL) cleared and put back afterwards, and what reaches the standard output
 // captured. Builders for the board's files.
 #pragma once
 
@@ -158,7 +158,7 @@ class BoardTest : public TempDirTest {
   }
 
  private:
-  static constexpr const char* kVariables[] = {"RA", "DORNODE", "DORINFO"};
+  static constexpr const char* kVariables[] = {"RA", "DORNODE", "DORINFO", "DOOR32", "TUVO_FOSSIL"};
   std::vector<std::optional<std::string>> saved_;
 };
 

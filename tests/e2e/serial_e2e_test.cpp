@@ -107,11 +107,12 @@ TEST_F(SerialEndToEndTest, TelnetOnASocketPairCarriesEveryByteBothWays) {
   Open("fd:" + std::to_string(sv[0]));
 
   std::string caller_got;
-  std::thread caller([&] { caller_got = ReadExactly(sv[1], 257); });
+  std::thread caller([&] { caller_got = ReadExactly(sv[1], 9 + 257); });
   SendRemote(AllBytes());
   WaitOutputSent();
   caller.join();
-  EXPECT_EQ(caller_got, DoubleFf(AllBytes()));
+  // Character mode asked for first (WILL ECHO, WILL SGA, DO SGA), then every byte.
+  EXPECT_EQ(caller_got, "\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x03" + DoubleFf(AllBytes()));
 
   WriteAll(sv[1], DoubleFf(AllBytes()));
   EXPECT_EQ(DoorReads(256), AllBytes());

@@ -230,6 +230,9 @@ FossilRegs Fossil(std::uint8_t function, std::uint8_t al = 0, std::uint16_t dx =
 
 std::uint16_t Status() { return Fossil(kFossilStatus).ax; }
 
+// WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO SUPPRESS-GO-AHEAD.
+const std::string kCharacterModeRequest = "\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x03";
+
 class SerialDriverTest : public CleanStateTest {
  protected:
   void SetUp() override {
@@ -252,6 +255,12 @@ class SerialDriverTest : public CleanStateTest {
     peer_ = sv[1];
     setenv("TUVO_FOSSIL", ("fd:" + std::to_string(door_) + suffix).c_str(), 1);
     ASSERT_EQ(Fossil(kFossilInit).ax, kFossilSignature);
+    // Telnet on a socket the door did not accept: it first asks for character mode.
+    if (suffix.find("+raw") == std::string::npos) {
+      std::string request(kCharacterModeRequest.size(), '\0');
+      ASSERT_EQ(read(peer_, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+      ASSERT_EQ(request, kCharacterModeRequest);
+    }
   }
 
   void PeerWrite(const std::string& bytes) {
@@ -324,8 +333,8 @@ TEST_F(SerialDriverTest, DeviceIsRaw8N1AtTheLineSpeedAndGivenBack) {
     EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
     EXPECT_FALSE(t.c_iflag & (IXON | IXOFF | ICRNL));
     EXPECT_FALSE(t.c_oflag & OPOST);
-    // A pseudo-terminal has no DCD line: no carrier.
-    EXPECT_FALSE(Status() & kStatusCarrier);
+    // A pseudo-terminal has no modem status: carrier is the line being open.
+    EXPECT_TRUE(Status() & kStatusCarrier);
     Fossil(kFossilDeinit);
     tcgetattr(slave, &t);
     EXPECT_EQ(t.c_lflag, before.c_lflag);
@@ -477,6 +486,9 @@ TEST_F(SerialDriverTest, PurgeKeepsTheSecondHalfOfADoubledFfAlreadyBegun) {
   SetStdioFds(in[0], out[1]);
   setenv("TUVO_FOSSIL", "stdio+telnet", 1);
   ASSERT_EQ(Fossil(kFossilInit).ax, kFossilSignature);
+  std::string request(kCharacterModeRequest.size(), '\0');
+  ASSERT_EQ(read(out[0], request.data(), request.size()), static_cast<ssize_t>(request.size()));
+  EXPECT_EQ(request, kCharacterModeRequest);
   Send(std::string(4095, 'b') + "\xFF");  // 4097 bytes for the line; it takes all but the last
   Fossil(kFossilPurgeOutput);
   Send("c");
@@ -550,6 +562,89 @@ TEST_F(SerialDriverTest, FullBufferWaitsForTheCaller) {
   ASSERT_EQ(got.size(), total);
   EXPECT_EQ(got.substr(0, 3), "abc");
   EXPECT_EQ(got.back(), 'a' + (total - 1) % 26);
+}
+
+// ---- Callers of today's boards -----------------------------------------------------------
+
+TEST_F(ChannelTest, OptionsAfterTheChannelInAnyOrder) {
+  const struct {
+    const char* value;
+    const char* path;
+    std::optional<bool> telnet;
+    bool utf8, no_cd;
+  } cases[] = {
+      {"/dev/ttyUSB0+nocd", "/dev/ttyUSB0", std::nullopt, false, true},
+      {"/dev/ttyUSB0+utf8+nocd", "/dev/ttyUSB0", std::nullopt, true, true},
+      {"/dev/ttyS0+nocd+utf8+raw", "/dev/ttyS0", false, true, true},
+      {"/dev/ttyS0+telnet+raw", "/dev/ttyS0", false, false, false},
+      {"/dev/my+line", "/dev/my+line", std::nullopt, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const auto channel = ParseChannel(c.value, 0);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->path, c.path);
+    EXPECT_EQ(channel->telnet, c.telnet);
+    EXPECT_EQ(channel->utf8, c.utf8);
+    EXPECT_EQ(channel->no_cd, c.no_cd);
+  }
+}
+
+TEST_F(SerialDriverTest, Utf8CallerGetsGlyphsAndTypesKeys) {
+  for (const bool by_charset : {false, true}) {
+    SCOPED_TRACE(by_charset);
+    ResetSerial();
+    if (by_charset) setenv("TUVO_CHARSET", "UTF8", 1);
+    OpenSocketPair(by_charset ? "" : "+utf8");
+    unsetenv("TUVO_CHARSET");
+    Send("\xC4\xFF" "a");
+    EXPECT_EQ(PeerTake(), "\u2500\u00A0" "a");
+    PeerWrite("\xC3");  // half of an e acute
+    EXPECT_FALSE(Status() & kStatusDataReady);
+    PeerWrite("\xA9\xF0\x9F\x98\x80" "b");
+    EXPECT_EQ(Fossil(kFossilReceive).Al(), 0x82);
+    EXPECT_EQ(Fossil(kFossilReceive).Al(), 'b');
+  }
+}
+
+TEST_F(SerialDriverTest, DefaultChannelOnlyWhereTuvoFossilIsUnset) {
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  fds_.insert(fds_.end(), {sv[0], sv[1]});
+  SerialSetDefaultChannel("fd:" + std::to_string(sv[0]) + "+raw");
+  unsetenv("TUVO_FOSSIL");
+  ASSERT_EQ(Fossil(kFossilInit).ax, kFossilSignature);
+  Send("x");
+  Fossil(kFossilDeinit);  // hands on what waits
+  pollfd p{sv[1], POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 1000), 1);
+  char byte = 0;
+  EXPECT_EQ(read(sv[1], &byte, 1), 1);
+  EXPECT_EQ(byte, 'x');
+  setenv("TUVO_FOSSIL", "/nonexistent/ttyS9", 1);
+  EXPECT_NE(Fossil(kFossilInit).ax, kFossilSignature);
+  EXPECT_TRUE(SerialHandleIsLine(sv[0]));
+  EXPECT_FALSE(SerialHandleIsLine(-1));
+  EXPECT_FALSE(SerialHandleIsLine(999));
+}
+
+TEST_F(SerialDriverTest, ALineWithoutModemStatusHasCarrierUntilItIsClosed) {
+  for (const char* option : {"", "+nocd"}) {
+    SCOPED_TRACE(option);
+    ResetSerial();
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    fds_.push_back(slave);
+    setenv("TUVO_FOSSIL", (std::string(ttyname(slave)) + option).c_str(), 1);
+    ASSERT_EQ(Fossil(kFossilInit).ax, kFossilSignature);
+    WaitForInput(150);  // longer than a look at the modem lines
+    EXPECT_TRUE(Status() & kStatusCarrier);
+    ASSERT_EQ(write(master, "k", 1), 1);
+    EXPECT_EQ(Fossil(kFossilReceive).Al(), 'k');
+    close(master);  // the other end goes away
+    for (int i = 0; i < 100 && (Status() & kStatusCarrier); ++i) WaitForInput(10);
+    EXPECT_FALSE(Status() & kStatusCarrier);
+  }
 }
 
 }  // namespace

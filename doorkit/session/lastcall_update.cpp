@@ -1,0 +1,162 @@
+#include "doorkit/session/lastcall_update.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "doorkit/session/door32.h"
+#include "doorkit/session/exitinfo.h"
+
+namespace {
+
+constexpr std::size_t kNodeAt = 0;
+constexpr std::size_t kNameAt = 1;
+constexpr std::size_t kListedAt = 37;
+constexpr std::size_t kLocationAt = 73;
+constexpr std::size_t kSpeedAt = 99;
+constexpr std::size_t kCallsAt = 101;
+constexpr std::size_t kLogonAt = 105;
+constexpr std::size_t kLogoffAt = 111;
+constexpr std::size_t kTimeWidth = 5;
+
+// The last fields of EXITINFO.BBS this reads end with the caller's calls at 697.
+constexpr std::size_t kExitInfoNeeded = 701;
+
+void PutString(std::string& record, std::size_t at, std::string_view text) {
+  record[at] = static_cast<char>(text.size());
+  record.replace(at + 1, text.size(), text);
+}
+
+std::string_view StringAt(std::string_view record, std::size_t at, std::size_t width) {
+  const std::size_t length = std::min<std::size_t>(static_cast<std::uint8_t>(record[at]), width);
+  return record.substr(at + 1, length);
+}
+
+void PutLittleEndian(std::string& record, std::size_t at, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) record[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+}
+
+std::string NewRecord(const LastCallEntry& entry, std::int32_t calls) {
+  std::string record(kLastCallBytes, '\0');
+  record[kNodeAt] = static_cast<char>(entry.node);
+  PutString(record, kNameAt, entry.name);
+  PutString(record, kListedAt, entry.listed.empty() ? entry.name : entry.listed);
+  PutString(record, kLocationAt, entry.location);
+  PutLittleEndian(record, kSpeedAt, entry.speed, 2);
+  PutLittleEndian(record, kCallsAt, static_cast<std::uint32_t>(calls), 4);
+  return record;
+}
+
+bool SameCaller(std::string_view record, const LastCallEntry& entry) {
+  return static_cast<std::uint8_t>(record[kNodeAt]) == entry.node &&
+         StringAt(record, kNameAt, kLastCallNameWidth) == entry.name;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string Cut(std::string_view text, std::size_t width) { return std::string(Trimmed(text).substr(0, width)); }
+
+}  // namespace
+
+LastCallUpdate UpdateLastCalls(std::string_view file, const LastCallEntry& entry, LastCallEvent event,
+                               std::string_view time_of_day, std::size_t keep) {
+  if (file.size() % kLastCallBytes != 0)
+    return {std::nullopt, "LASTCALL.BBS is " + std::to_string(file.size()) +
+                              " bytes, not whole records of 118: it is left as it is"};
+  if (entry.name.empty()) return {std::nullopt, "no caller's name"};
+  if (entry.name.size() > kLastCallNameWidth || entry.listed.size() > kLastCallNameWidth)
+    return {std::nullopt, "the name is longer than the record's 35 characters"};
+  if (entry.location.size() > kLastCallLocationWidth)
+    return {std::nullopt, "the location is longer than the record's 25 characters"};
+  if (time_of_day.size() > kTimeWidth) return {std::nullopt, "the time of day is not HH:MM"};
+
+  std::string bytes(file);
+  const std::size_t count = bytes.size() / kLastCallBytes;
+  bool completed = false;
+  if (event == LastCallEvent::kLogoff) {
+    for (std::size_t i = count; i-- > 0 && !completed;) {
+      const std::string_view record = std::string_view(bytes).substr(i * kLastCallBytes, kLastCallBytes);
+      if (SameCaller(record, entry) && StringAt(record, kLogoffAt, kTimeWidth).empty()) {
+        std::string whole(record);
+        PutString(whole, kLogoffAt, time_of_day);
+        bytes.replace(i * kLastCallBytes, kLastCallBytes, whole);
+        completed = true;
+      }
+    }
+  }
+  if (!completed) {
+    std::int32_t calls = 1;
+    if (entry.calls) {
+      calls = *entry.calls;
+    } else {
+      for (std::size_t i = 0; i < count; ++i)
+        if (StringAt(std::string_view(bytes).substr(i * kLastCallBytes, kLastCallBytes), kNameAt,
+                     kLastCallNameWidth) == entry.name)
+          ++calls;
+    }
+    std::string record = NewRecord(entry, calls);
+    PutString(record, event == LastCallEvent::kLogon ? kLogonAt : kLogoffAt, time_of_day);
+    bytes += record;
+  }
+  const std::size_t records = bytes.size() / kLastCallBytes;
+  if (keep > 0 && records > keep) bytes.erase(0, (records - keep) * kLastCallBytes);
+  return {bytes, {}};
+}
+
+LastCallCaller CallerFromDoor32(std::string_view bytes) {
+  const Door32Result door32 = ParseDoor32(bytes);
+  if (!door32.caller) return {std::nullopt, door32.problem};
+  const Door32Caller& c = *door32.caller;
+  LastCallEntry entry;
+  entry.node = c.node;
+  entry.name = c.real_name.empty() ? c.handle_name : c.real_name;
+  entry.listed = c.handle_name.empty() ? entry.name : c.handle_name;
+  const std::uint32_t speed = c.speed != 0 ? c.speed : kDoor32RemoteSpeed;
+  entry.speed = c.comm == Door32Comm::kLocal ? 0 : static_cast<std::uint16_t>(std::min<std::uint32_t>(speed, 0xFFFF));
+  return {entry, {}};
+}
+
+LastCallCaller CallerFromDorInfo(std::string_view bytes) {
+  std::array<std::string, 13> lines;
+  std::size_t n = 1;
+  for (std::size_t i = 0; i < bytes.size() && n < lines.size(); ++i) {
+    const char c = bytes[i];
+    if (c == 0x1A) break;
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      ++n;
+    } else if (lines[n].size() < 255) {
+      lines[n] += c;
+    }
+  }
+  LastCallEntry entry;
+  entry.name = Cut(std::string(Trimmed(lines[7])) + " " + std::string(Trimmed(lines[8])), kLastCallNameWidth);
+  if (entry.name.empty()) return {std::nullopt, "DORINFO1.DEF names no caller (lines 7 and 8)"};
+  entry.listed = entry.name;
+  entry.location = Cut(lines[9], kLastCallLocationWidth);
+  // Line 5: the speed, then anything ("2400 BAUD,N,8,1"); 0 is a logon at the board.
+  const std::string_view speed = Trimmed(lines[5]);
+  std::uint32_t value = 0;
+  std::from_chars(speed.data(), speed.data() + speed.size(), value);
+  entry.speed = static_cast<std::uint16_t>(std::min<std::uint32_t>(value, 0xFFFF));
+  return {entry, {}};
+}
+
+LastCallCaller CallerFromExitInfo(std::string_view bytes) {
+  if (bytes.size() < kExitInfoNeeded) return {std::nullopt, "EXITINFO.BBS is too short to name a caller"};
+  ExitInfoImage record;
+  std::copy_n(bytes.begin(), std::min(bytes.size(), ExitInfoImage::kSize), record.data());
+  LastCallEntry entry;
+  entry.name = Cut(record.UserName().view(), kLastCallNameWidth);
+  if (entry.name.empty()) return {std::nullopt, "EXITINFO.BBS names no caller"};
+  entry.listed = Cut(record.UserHandle().view(), kLastCallNameWidth);
+  if (entry.listed.empty()) entry.listed = entry.name;
+  entry.location = Cut(record.UserLocation().view(), kLastCallLocationWidth);
+  entry.speed = record.BaudRate();
+  entry.calls = record.TimesCalled();
+  return {entry, {}};
+}

@@ -1,0 +1,52 @@
+// Writing LASTCALL.BBS where the board keeps none (tools/lastcall, run from the board's logon
+// and logoff events). 118-byte records, oldest first:
+//     0 node (byte)                    99 speed (16 bits, 0 a local logon)
+//     1 caller's name (String of 35)  101 the caller's calls (32 bits)
+//    37 name as listed (String of 35) 105 logon time "HH:MM" (String of 5)
+//    73 location (String of 25)       111 logoff time (String of 5), 117 flags (0)
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+inline constexpr std::size_t kLastCallBytes = 118;
+inline constexpr std::size_t kLastCallNameWidth = 35;
+inline constexpr std::size_t kLastCallLocationWidth = 25;
+
+struct LastCallEntry {
+  std::uint8_t node = 1;
+  std::string name;      // the caller's real name
+  std::string listed;    // what the list shows: the handle, else the name
+  std::string location;
+  std::uint16_t speed = 0;
+  std::optional<std::int32_t> calls;  // when the drop file knows it
+};
+
+enum class LastCallEvent { kLogon, kLogoff };
+
+struct LastCallUpdate {
+  std::optional<std::string> bytes;  // the whole new file
+  std::string error;
+};
+
+// The file after one event, from its bytes and the time of day "HH:MM".
+// Logon appends a record with the logon time. Logoff completes the newest record of the
+// same caller and node that has no logoff time yet; without one (a board that has no logon
+// event) it appends a record with only the logoff time. A caller's calls, when the entry
+// does not know them, are those of the file's records of that name plus this one. At most
+// keep records stay, the oldest dropped. A file that is not whole records, or an entry
+// whose texts do not fit their fields, gives an error and no bytes.
+LastCallUpdate UpdateLastCalls(std::string_view file, const LastCallEntry& entry, LastCallEvent event,
+                               std::string_view time_of_day, std::size_t keep);
+
+// The caller a drop file names (its texts cut to the record's fields), or an error.
+struct LastCallCaller {
+  std::optional<LastCallEntry> entry;
+  std::string error;
+};
+LastCallCaller CallerFromDoor32(std::string_view bytes);
+LastCallCaller CallerFromDorInfo(std::string_view bytes);
+LastCallCaller CallerFromExitInfo(std::string_view bytes);
