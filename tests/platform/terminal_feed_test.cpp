@@ -3,7 +3,7 @@
 #include "platform/terminal_feed.h"
 
 #include <fcntl.h>
-#include <pty.h>
+#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,7 +24,14 @@ class TerminalFeedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetVga();
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    // O_NOCTTY on both ends: the test process must not take the terminal as its own, or
+    // closing the master would send it SIGHUP.
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave_, 0);
     termios modes{};
     tcgetattr(slave_, &modes);
     cfmakeraw(&modes);
