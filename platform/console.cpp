@@ -292,7 +292,7 @@ void ConsoleClose() {
   Console& c = g_console;
   if (!c.open) return;
   if (TakeWindowSizeChange()) FollowWindowSize();
-  // The last screen, whole, in the default palette: a fade broken off leaves it readable.
+  // The last screen in the default palette: a fade broken off leaves it readable.
   FlushFeed(c.feed, kCloseFlushMs);
   ClearAfterResize();
   if (!c.too_small) FeedFrame(c.feed, TakeClosingFrame());

@@ -540,7 +540,9 @@ std::string GetEnv(std::string_view name) {
   if (name.empty() || name.find_first_of(std::string_view("=\0", 2)) != std::string_view::npos)
     return {};
   const char* v = std::getenv(std::string(name).c_str());
-  return v ? v : "";
+  // A Linux environment holds UTF-8 (RA=/bbs/Räder): the program sees it as DOS text, which
+  // HostPath turns back into the same directory.
+  return v ? DosNameOf(v) : "";
 }
 
 std::string ProgramPath() {

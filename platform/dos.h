@@ -107,7 +107,8 @@ int FindNext(SearchRec& rec);
 std::string GetCurrentDir();
 int ChangeDir(std::string_view path);
 
-// An environment variable's value; empty when it is not set.
+// An environment variable's value in CP437 (from the environment's UTF-8); empty when it is
+// not set.
 std::string GetEnv(std::string_view name);
 
 // The program's own path as DOS gives it in parameter 0: the real executable (so that the

@@ -84,4 +84,13 @@ TEST_F(DosNamesOnDiskTest, FilesAreCreatedFoundAndListedUnderTheirUtf8Names) {
   EXPECT_EQ(DosPathOf(Path("Bäords")), dos_dir + CP437("\\Bäords").str());
 }
 
+TEST_F(DosNamesOnDiskTest, AnEnvironmentPathInUtf8LeadsToItsDirectory) {
+  MakeDir("Räder");
+  ::setenv("TUVO_TEST_BOARD", Path("Räder").c_str(), 1);
+  const std::string dos = GetEnv("TUVO_TEST_BOARD");
+  ::unsetenv("TUVO_TEST_BOARD");
+  EXPECT_EQ(dos.substr(dos.size() - 5), CP437("Räder").str());
+  EXPECT_EQ(HostPath(dos + "\\"), Path("Räder") + "/");
+}
+
 }  // namespace
