@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::uint8_t kEnter = 0x0D;
 constexpr std::uint8_t kBackspace = 0x08;
+constexpr std::uint8_t kEscape = 0x1B;
 constexpr unsigned kFadeStepMs = 50;
 constexpr int kMessageColumn = 3;
 constexpr std::size_t kMessageWidth = 75;
@@ -39,20 +40,27 @@ void PutGlyph(int x, int y, std::uint8_t ch, int colour) {
   PutCell(x - 1, y - 1, ch, static_cast<std::uint8_t>(colour));
 }
 
-// Characters that DOS refuses in a file name: the control characters (an arrow key typed into
-// the handle brings a NUL) and the wildcards and redirection signs.
-bool DosRefusesName(std::string_view name) {
-  for (char c : name) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (b < 0x20 || std::string_view("*?\"<>|").find(c) != std::string_view::npos) return true;
+// The usual punctuation of handles, the wildcards and redirection signs, and the control
+// bytes (the NUL and scan code of an arrow key typed into the handle, Esc) have no place in
+// a DOS name.
+bool AllowedInDosName(std::uint8_t b) {
+  return b >= 0x20 && b != 0x7F && std::string_view(",[]/\\:;. *?\"<>|").find(static_cast<char>(b)) == std::string_view::npos;
+}
+
+// After a failed create: Enter tries again (true), Esc gives up (false). The scan code of an
+// extended key is read with its NUL, so that it cannot pass for either.
+bool AskTryAgain() {
+  for (;;) {
+    const std::uint8_t key = LocalReadKey();
+    if (key == kEnter) return true;
+    if (key == kEscape) return false;
+    if (key == 0) LocalReadKey();
   }
-  return false;
 }
 
 // Creates the file and writes the record; false when any step failed. A file that could be
 // created but not written whole is removed, so that no broken application is left to send.
 bool WriteApplicationFile(std::string_view file_name, const ApplicationRecord& record) {
-  if (DosRefusesName(file_name)) return false;
   FileRec f;
   AssignFile(f, file_name);
   if (FileRewrite(f, static_cast<std::uint16_t>(kApplicationRecordSize)) != 0) return false;
@@ -70,7 +78,7 @@ const std::array<FormQuestion, kFormQuestions>& FormQuestions() { return kQuesti
 BoundedText<8> ApplicationFileName(std::string_view handle) {
   BoundedText<8> name(handle);
   for (std::size_t i = 0; i < name.size(); ++i)
-    if (std::string_view(",[]/\\:;. ").find(static_cast<char>(name[i])) != std::string_view::npos) name[i] = '!';
+    if (!AllowedInDosName(name[i])) name[i] = '!';
   return name;
 }
 
@@ -134,13 +142,17 @@ void ShowApplicationForm() {
     if (n == 2) handle = answer;
   }
   const std::string file_name = ApplicationFileName(handle).str() + ".app";
-  ShowMessageLine("Creating " + file_name, kQuestionRow);
-  Delay(1000);
-  if (!WriteApplicationFile(file_name, record)) {
-    ShowMessageLine("Could not create " + file_name + "! Press any key...", kQuestionRow);
-    LocalReadKey();
-    CloseScreen();
-    return;
+  for (;;) {
+    ShowMessageLine("Creating " + file_name, kQuestionRow);
+    Delay(1000);
+    if (WriteApplicationFile(file_name, record)) break;
+    // A directory of that name, a write-protected directory, a full disk: the answers are
+    // kept while the applicant puts it right, or given up by choice.
+    ShowMessageLine("Could not create " + file_name + "! [ENTER] try again  [ESC] menu", kQuestionRow);
+    if (!AskTryAgain()) {
+      CloseScreen();
+      return;
+    }
   }
   ShowMessageLine("Created!", kQuestionRow);
   Delay(100);

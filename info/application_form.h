@@ -15,7 +15,8 @@ struct FormQuestion {
 inline constexpr int kFormQuestions = 12;
 const std::array<FormQuestion, kFormQuestions>& FormQuestions();
 
-// The handle's first eight characters with , [ ] / \ : ; . and space made "!".
+// The handle's first eight characters with , [ ] / \ : ; . space * ? " < > | and the
+// control bytes made "!".
 BoundedText<8> ApplicationFileName(std::string_view handle);
 
 // Reads one answer of at most width characters at (column, row); empty when Enter came first.

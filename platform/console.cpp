@@ -7,15 +7,21 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
+#include "platform/resize_signal.h"
+#include "platform/signals.h"
 #include "platform/standard_error.h"
+#include "platform/terminal_feed.h"
 #include "platform/wait.h"
 
 namespace {
@@ -23,16 +29,24 @@ namespace {
 struct Console {
   bool open = false;
   int in_fd = -1;    // keys; -1 when the terminal gives none
-  int out_fd = -1;   // drawing and the terminal's modes
+  int out_fd = -1;   // the terminal's modes
   bool own_fd = false;  // opened here (/dev/tty), closed here
-  bool drawing = true;  // false once a write failed: the terminal is gone
+  bool own_feed_fd = false;  // the feed's own non-blocking open of the terminal
   bool break_checking = true;
   int columns = 0, rows = 0;
-  PresenterTerminal terminal;
-  PresenterShadow shadow;
+  bool too_small = false;    // smaller than 80x25: one line says so instead of the screen
+  bool clear_first = false;  // the size changed: clear the terminal, then draw it all
+  int resize_fd = -1;
+  TerminalFeed feed;
 };
 
 Console g_console;
+
+// How long the end of the program waits for a slow terminal to take the last screen.
+constexpr int kCloseFlushMs = 3000;
+
+constexpr char kClearTerminal[] = "\x1B[0m\x1B[H\x1B[2J";
+constexpr std::string_view kTooSmall = "The terminal must be at least 80x25 to show this screen.";
 
 // The terminal's modes as found, and what the fatal-signal path needs: plain data only.
 termios g_saved_modes{};
@@ -45,27 +59,7 @@ struct sigaction g_previous_actions[std::size(kFatalSignals)];
 bool g_last_ways_out_installed = false;
 std::terminate_handler g_previous_terminate = nullptr;
 
-void WriteAll(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
-    if (n > 0) {
-      bytes += n;
-      size -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, 100);
-    } else {
-      g_console.drawing = false;
-      return;
-    }
-  }
-}
-
-void Write(std::string_view bytes) {
-  if (g_console.drawing && !bytes.empty()) WriteAll(g_console.out_fd, bytes.data(), bytes.size());
-}
+void Write(std::string_view bytes) { FeedBytes(g_console.feed, bytes); }
 
 // Raw input for a PC program: every key as it is typed, no echo, CR stays CR, Ctrl-S/Ctrl-Q
 // and Ctrl-Z/Ctrl-\ are keys. Ctrl-C stays a signal while break checking is on.
@@ -143,7 +137,113 @@ bool SameTerminal(int a, int b) {
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
 }
 
+struct FoundTerminal {
+  int in_fd = -1, out_fd = -1;
+  bool own_fd = false;
+};
+
+// The terminal a target stands for; false when there is none.
+bool FindTerminal(ConsoleTarget target, FoundTerminal& found) {
+  found = {};
+  switch (target) {
+    case ConsoleTarget::kNone:
+    case ConsoleTarget::kSocket:  // served by platform/console_socket, not a terminal here
+      return false;
+    case ConsoleTarget::kAuto:
+      if (!isatty(STDOUT_FILENO)) return false;
+      found.out_fd = STDOUT_FILENO;
+      if (isatty(STDIN_FILENO) && SameTerminal(STDIN_FILENO, STDOUT_FILENO)) found.in_fd = STDIN_FILENO;
+      return true;
+    case ConsoleTarget::kTty:
+      found.out_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+      if (found.out_fd < 0) return false;
+      // Under a board the controlling terminal may be the caller's own line on standard
+      // input and output: the local screen must not be drawn into the caller's stream.
+      if (IsControllingTerminal(STDIN_FILENO) || IsControllingTerminal(STDOUT_FILENO)) {
+        close(found.out_fd);
+        return false;
+      }
+      found.in_fd = found.out_fd;
+      found.own_fd = true;
+      return true;
+  }
+  return false;
+}
+
+bool WindowSize(int fd, int& columns, int& rows) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) return false;
+  columns = size.ws_col;
+  rows = size.ws_row;
+  return true;
+}
+
+// A size of 0 is a terminal that does not know its size (a serial console): taken as 80x25.
+bool TooSmall(int columns, int rows) {
+  return columns > 0 && rows > 0 && (columns < kScreenColumns || rows < kScreenRows);
+}
+
+// A descriptor of its own for drawing, so that it can be non-blocking without changing the
+// terminal's shared open file (the shell's, after the program). Falls back to blocking writes
+// on the terminal's descriptor when the terminal cannot be opened again.
+int OpenFeedDescriptor(int out_fd, bool& own) {
+  own = false;
+  if (const char* name = ttyname(out_fd)) {
+    const int fd = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && SameTerminal(fd, out_fd)) {
+      own = true;
+      return fd;
+    }
+    if (fd >= 0) close(fd);
+  }
+  return out_fd;
+}
+
+// The size after SIGWINCH: 80x25 or more is drawn whole again at the top left, on a cleared
+// terminal; less shows one line saying so. Video memory is untouched either way.
+void FollowWindowSize() {
+  Console& c = g_console;
+  int columns = 0, rows = 0;
+  if (!WindowSize(c.out_fd, columns, rows)) return;
+  c.columns = columns;
+  c.rows = rows;
+  c.too_small = TooSmall(columns, rows);
+  c.feed.terminal.columns = columns;
+  c.feed.terminal.rows = rows;
+  c.feed.shadow = PresenterShadow{};
+  c.clear_first = true;
+}
+
+// After a size change, once the terminal has taken what was on its way: the clearing, and
+// the line for a terminal that is too small.
+void ClearAfterResize() {
+  Console& c = g_console;
+  if (!c.clear_first) return;
+  c.clear_first = false;
+  std::string bytes = kClearTerminal;
+  if (c.too_small) bytes += kTooSmall.substr(0, static_cast<std::size_t>(std::max(c.columns - 1, 0)));
+  Write(bytes);
+}
+
+int ConsoleWatches(pollfd* fds, int room) {
+  const Console& c = g_console;
+  int n = 0;
+  if (!c.open) return 0;
+  if (n < room && FeedBusy(c.feed)) fds[n++] = {c.feed.fd, POLLOUT, 0};
+  if (n < room && c.resize_fd >= 0) fds[n++] = {c.resize_fd, POLLIN, 0};
+  return n;
+}
+
 }  // namespace
+
+bool ConsoleTerminalSize(ConsoleTarget target, int& columns, int& rows) {
+  columns = rows = 0;
+  FoundTerminal found;
+  if (!FindTerminal(target, found)) return false;
+  WindowSize(found.out_fd, columns, rows);
+  if (found.own_fd) close(found.out_fd);
+  return true;
+}
 
 ConsoleTarget ConsoleTargetFromEnv() {
   const char* value = std::getenv("TUVO_CONSOLE");
@@ -162,32 +262,10 @@ std::string ConsoleSocketPathFromEnv() {
 
 bool ConsoleOpen(ConsoleTarget target) {
   if (g_console.open) return true;
-  int in_fd = -1, out_fd = -1;
-  bool own_fd = false;
-  switch (target) {
-    case ConsoleTarget::kNone:
-    case ConsoleTarget::kSocket:
-      return false;
-    case ConsoleTarget::kAuto:
-      if (!isatty(STDOUT_FILENO)) return false;
-      out_fd = STDOUT_FILENO;
-      if (isatty(STDIN_FILENO) && SameTerminal(STDIN_FILENO, STDOUT_FILENO)) in_fd = STDIN_FILENO;
-      break;
-    case ConsoleTarget::kTty:
-      out_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-      if (out_fd < 0) return false;
-      // Under a board the controlling terminal may be the caller's own line on standard
-      // input and output: the local screen must not be drawn into the caller's stream.
-      if (IsControllingTerminal(STDIN_FILENO) || IsControllingTerminal(STDOUT_FILENO)) {
-        close(out_fd);
-        return false;
-      }
-      in_fd = out_fd;
-      own_fd = true;
-      break;
-  }
-  if (tcgetattr(out_fd, &g_saved_modes) != 0) {
-    if (own_fd) close(out_fd);
+  FoundTerminal found;
+  if (!FindTerminal(target, found)) return false;
+  if (tcgetattr(found.out_fd, &g_saved_modes) != 0) {
+    if (found.own_fd) close(found.out_fd);
     return false;
   }
   Console& c = g_console;
@@ -195,38 +273,48 @@ bool ConsoleOpen(ConsoleTarget target) {
   c = Console{};
   c.break_checking = break_checking;
   c.open = true;
-  c.in_fd = in_fd;
-  c.out_fd = out_fd;
-  c.own_fd = own_fd;
-  winsize size{};
-  if (ioctl(out_fd, TIOCGWINSZ, &size) == 0) {
-    c.columns = size.ws_col;
-    c.rows = size.ws_row;
-  }
-  c.terminal = {TerminalHasTrueColour(std::getenv("COLORTERM")), c.columns, c.rows};
-  g_restore_fd = out_fd;
+  c.in_fd = found.in_fd;
+  c.out_fd = found.out_fd;
+  c.own_fd = found.own_fd;
+  WindowSize(c.out_fd, c.columns, c.rows);
+  c.too_small = TooSmall(c.columns, c.rows);
+  c.feed.fd = OpenFeedDescriptor(c.out_fd, c.own_feed_fd);
+  c.feed.terminal = {TerminalHasTrueColour(std::getenv("COLORTERM")), c.columns, c.rows};
+  g_restore_fd = c.out_fd;
 
   InstallLastWaysOut();
+  c.resize_fd = WatchWindowSize();
+  TakeWindowSizeChange();
   ApplyRawModes();
   // What the terminal showed goes up into its scrollback; the PC screen starts on a clear one.
   const int rows = c.rows > 0 ? c.rows : kScreenRows;
-  Write("\x1B[0m" + std::string(static_cast<std::size_t>(rows), '\n') + "\x1B[H\x1B[2J");
-  SetKeyboardInput(in_fd);
+  Write("\x1B[0m" + std::string(static_cast<std::size_t>(rows), '\n') + kClearTerminal);
+  c.clear_first = c.too_small;  // then the line that says so
+  SetKeyboardInput(c.in_fd);
   SetPresentHook(PresentScreen);
+  SetPresentWatchHook(ConsoleWatches);
   return true;
 }
 
 void ConsoleClose() {
   Console& c = g_console;
   if (!c.open) return;
-  PresentScreen();
-  Write(PresenterClosingBytes(c.shadow, c.terminal));
+  if (TakeWindowSizeChange()) FollowWindowSize();
+  // The last screen in the default palette: a fade broken off leaves it readable.
+  FlushFeed(c.feed, kCloseFlushMs);
+  ClearAfterResize();
+  if (!c.too_small) FeedFrame(c.feed, TakeClosingFrame());
+  Write(PresenterClosingBytes(c.feed.shadow, c.feed.terminal));
+  FlushFeed(c.feed, kCloseFlushMs);
   SetPresentHook(nullptr);
+  SetPresentWatchHook(nullptr);
   SetKeyboardInput(-1);
   if (g_modes_changed) {
     g_modes_changed = 0;
-    tcsetattr(c.out_fd, TCSADRAIN, &g_saved_modes);
+    // TCSANOW: draining a terminal that has stopped reading would never end.
+    tcsetattr(c.out_fd, TCSANOW, &g_saved_modes);
   }
+  if (c.own_feed_fd) close(c.feed.fd);
   if (c.own_fd) close(c.out_fd);
   g_restore_fd = -1;
   const bool break_checking = c.break_checking;
@@ -240,8 +328,11 @@ bool ConsoleIsOpen() { return g_console.open; }
 void PresentScreen() {
   Console& c = g_console;
   if (!c.open) return;
-  const ScreenFrame frame = TakeScreenFrame();
-  Write(PresentDifferences(c.shadow, frame, c.terminal));
+  if (TakeWindowSizeChange()) FollowWindowSize();
+  if (!FeedPending(c.feed)) return;  // the terminal still takes the last frame: this one is skipped
+  ClearAfterResize();
+  if (c.too_small || FeedBusy(c.feed)) return;
+  FeedFrame(c.feed, TakeScreenFrame());
 }
 
 int ConsoleColumns() { return g_console.columns; }

@@ -20,23 +20,33 @@ ConsoleTarget ConsoleTargetFromEnv();
 // The PATH of "socket:PATH" (empty for plain "socket" or another target).
 std::string ConsoleSocketPathFromEnv();
 
+// The size of the terminal a target stands for, without opening the console (so a program
+// can refuse a small terminal before anything on it changes); false when there is no
+// terminal. A terminal that does not know its size gives 0x0.
+bool ConsoleTerminalSize(ConsoleTarget target, int& columns, int& rows);
+
 // Opens the terminal, switches it to raw mode, attaches the presenter and the key input.
 // What the terminal showed moves up into its scrollback; no alternate screen is used, so
 // what the program leaves on its screen is still there at the shell prompt.
 // Returns false (and draws nothing) when there is no terminal.
 bool ConsoleOpen(ConsoleTarget target);
-// Draws what is left, gives the terminal back: default colours, the cursor shown on the
-// line below what was drawn, the modes as found. Safe to call twice. RunProgram calls it
+// Draws what is left (in the default palette, so that a fade broken off leaves the screen
+// readable; waiting a few seconds at most for a slow terminal), gives the terminal back:
+// default colours, the cursor shown on the line below what was drawn, the modes as found. Safe to call twice. RunProgram calls it
 // after the exit procedures; exit() and std::terminate reach it too, and fatal signals
 // (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT) restore the modes on their own,
 // async-signal-safe path before the signal goes on to its previous action.
 void ConsoleClose();
 bool ConsoleIsOpen();
 
-// Draws the cells that changed since the last drawing, the cursor and pending beeps.
+// Draws the cells that changed since the last drawing, the cursor and pending beeps,
+// without blocking: while the terminal has not taken the last frame, this one is left out
+// (platform/terminal_feed.h). A window-size change (SIGWINCH) draws the whole screen again
+// at the top left of the cleared terminal; a terminal smaller than 80x25 shows one line
+// saying so until it is large enough again.
 void PresentScreen();
 
-// The terminal's size at opening (0 when none).
+// The terminal's size now (0 when none).
 int ConsoleColumns();
 int ConsoleRows();
 

@@ -1,5 +1,7 @@
 #include "platform/dos.h"
 
+#include "platform/dos_names.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,15 +56,15 @@ bool IsDirectory(const std::string& path) {
 }
 
 // The first name in dir (in byte order, so the choice never depends on the directory's
-// own order) that equals name ignoring case.
-std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_view name) {
+// own order) whose DOS form equals the DOS name ignoring case.
+std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_view dos_name) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return std::nullopt;
   std::optional<std::string> best;
   while (const dirent* e = ::readdir(d)) {
     const std::string_view entry = e->d_name;
     if (entry == "." || entry == "..") continue;
-    if (SameIgnoringCase(entry, name) && (!best || entry < *best)) best = std::string(entry);
+    if (SameIgnoringCase(DosNameOf(entry), dos_name) && (!best || entry < *best)) best = std::string(entry);
   }
   ::closedir(d);
   return best;
@@ -139,8 +141,9 @@ char CurrentDrive() {
   return place ? place->letter : 0;
 }
 
+// A host path as a DOS text: names in CP437, "\\" between them.
 std::string Backslashed(std::string_view path) {
-  std::string out(path);
+  std::string out = DosNameOf(path);
   for (char& c : out)
     if (c == '/') c = '\\';
   return out;
@@ -228,10 +231,11 @@ std::uint32_t PackedDosTime(std::time_t t) {
 // Fills rec from the next listed entry that matches its pattern and attribute mask.
 int NextMatch(SearchRec& rec) {
   while (rec.next_index < rec.entries.size()) {
-    const std::string name = rec.entries[rec.next_index++];
+    const std::string& host_name = rec.entries[rec.next_index++];
+    const std::string name = DosNameOf(host_name);
     if (!WildcardMatch(rec.pattern, name)) continue;
     struct stat st;
-    const std::string path = Join(rec.host_dir, name);
+    const std::string path = Join(rec.host_dir, host_name);
     if (::stat(path.c_str(), &st) != 0) continue;  // vanished, or a dangling link
     std::uint8_t attr = 0;
     const bool dot_entry = name == "." || name == "..";
@@ -259,7 +263,8 @@ int NextMatch(SearchRec& rec) {
 // ---- Paths ---------------------------------------------------------------------------------
 
 std::string HostPath(std::string_view dos_path) {
-  std::string_view p = dos_path;
+  // DOS takes a name up to its NUL (ASCIIZ).
+  std::string_view p = dos_path.substr(0, dos_path.find('\0'));
   std::string base;  // where the path starts: empty for the current directory
   if (p.size() >= 2 && p[1] == ':' && AsciiUpper(p[0]) >= 'A' && AsciiUpper(p[0]) <= 'Z') {
     const char letter = AsciiUpper(p[0]);
@@ -290,12 +295,13 @@ std::string HostPath(std::string_view dos_path) {
     std::size_t end = i;
     while (end < p.size() && !IsSeparator(p[end])) ++end;
     if (end == i) break;
-    std::string component(p.substr(i, end - i));
+    const std::string_view dos_component = p.substr(i, end - i);
+    std::string component = HostNameOf(dos_component);
     i = end;
     if (component != "." && component != ".." && found_so_far) {
       const std::string as_written = lookup.empty() ? component : Join(lookup, component);
       if (!Exists(as_written)) {
-        if (auto match = FindIgnoringCase(lookup, component)) {
+        if (auto match = FindIgnoringCase(lookup, dos_component)) {
           component = *match;
         } else {
           found_so_far = false;  // a new name: it and what follows stay as written
@@ -526,7 +532,9 @@ std::string GetEnv(std::string_view name) {
   if (name.empty() || name.find_first_of(std::string_view("=\0", 2)) != std::string_view::npos)
     return {};
   const char* v = std::getenv(std::string(name).c_str());
-  return v ? v : "";
+  // A Linux environment holds UTF-8 (RA=/bbs/Räder): the program sees it as DOS text, which
+  // HostPath turns back into the same directory.
+  return v ? DosNameOf(v) : "";
 }
 
 std::string ProgramPath() {

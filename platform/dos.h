@@ -5,6 +5,8 @@
 // "X:" maps to the directory in TUVO_DRIVE_X (the root when unset), and every component that
 // does not exist as written is matched case-insensitively, so "ExitInfo.BBS" finds
 // "EXITINFO.BBS" or "exitinfo.bbs". A new file is created with its name as written.
+// Names are CP437 above this layer and UTF-8 on disk: platform/dos_names.h turns them, both
+// ways (a name the code page cannot show comes up with "?" and still opens).
 // A path beginning with "\" starts at the current drive's root: the directory of the
 // drive holding the current directory, else "/".
 // Share modes are open-file-description locks (platform/share_lock.h), held by the open
@@ -84,7 +86,7 @@ struct SearchRec {
   std::uint8_t attr = 0;
   std::int64_t size = 0;
   std::uint32_t time = 0;  // packed DOS date and time
-  std::string name;        // as on disk
+  std::string name;        // as on disk, in CP437
   // search state
   std::string host_dir;
   std::string pattern;
@@ -106,7 +108,8 @@ int FindNext(SearchRec& rec);
 std::string GetCurrentDir();
 int ChangeDir(std::string_view path);
 
-// An environment variable's value; empty when it is not set.
+// An environment variable's value in CP437 (from the environment's UTF-8); empty when it is
+// not set.
 std::string GetEnv(std::string_view name);
 
 // The program's own path as DOS gives it in parameter 0: the real executable (so that the

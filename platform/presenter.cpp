@@ -157,6 +157,12 @@ ScreenFrame TakeScreenFrame() {
   return frame;
 }
 
+ScreenFrame TakeClosingFrame() {
+  ScreenFrame frame = TakeScreenFrame();
+  frame.colours = kStandardColours;
+  return frame;
+}
+
 std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame,
                                const PresenterTerminal& terminal) {
   const int terminal_columns = TerminalColumns(terminal);

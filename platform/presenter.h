@@ -46,6 +46,9 @@ bool TerminalHasTrueColour(const char* colorterm);
 
 // The frame of the local screen, the DAC and the speaker (its pending beeps are taken).
 ScreenFrame TakeScreenFrame();
+// The frame for the end of the program: the same, in the default palette, so that a fade
+// broken off (Ctrl-C, a signal) leaves the last screen readable, never black on black.
+ScreenFrame TakeClosingFrame();
 
 // The bytes that bring the terminal from shadow to frame; shadow becomes frame.
 std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame,

@@ -13,6 +13,8 @@ namespace {
 
 std::vector<int> g_watched;
 PresentHook g_present = nullptr;
+PresentWatchHook g_present_watch = nullptr;
+constexpr int kMaxPresentWatches = 4;
 SerialWaitHook g_serial_wait = nullptr;
 
 void Block(int timeout_ms, bool with_watched) {
@@ -28,13 +30,28 @@ void Block(int timeout_ms, bool with_watched) {
   if (SignalPipeFd() >= 0) fds.push_back({SignalPipeFd(), POLLIN, 0});
   if (with_watched)
     for (int fd : g_watched) fds.push_back({fd, POLLIN, 0});
+  const std::size_t own = fds.size();  // the presenter's watches follow
   const std::int64_t deadline = SteadyMs() + timeout_ms;
   for (;;) {
+    fds.resize(own);
+    if (g_present_watch != nullptr) {
+      pollfd extra[kMaxPresentWatches];
+      const int n = std::clamp(g_present_watch(extra, kMaxPresentWatches), 0, kMaxPresentWatches);
+      fds.insert(fds.end(), extra, extra + n);
+    }
     const std::int64_t left = deadline - SteadyMs();
     const int n = poll(fds.data(), fds.size(), static_cast<int>(std::max<std::int64_t>(left, 0)));
     if (n < 0 && errno == EINTR) {
       DispatchPendingSignal();
       continue;
+    }
+    const bool input = std::any_of(fds.begin(), fds.begin() + static_cast<std::ptrdiff_t>(own),
+                                   [](const pollfd& p) { return p.revents != 0; });
+    const bool presenter = std::any_of(fds.begin() + static_cast<std::ptrdiff_t>(own), fds.end(),
+                                       [](const pollfd& p) { return p.revents != 0; });
+    if (n > 0 && presenter && !input) {
+      PresentBeforeWait();
+      if (deadline - SteadyMs() > 0) continue;
     }
     break;
   }
@@ -69,6 +86,7 @@ void WatchDescriptor(int fd) {
 void UnwatchDescriptor(int fd) { std::erase(g_watched, fd); }
 
 void SetPresentHook(PresentHook hook) { g_present = hook; }
+void SetPresentWatchHook(PresentWatchHook hook) { g_present_watch = hook; }
 
 void PresentBeforeWait() {
   if (g_present != nullptr) g_present();
@@ -79,5 +97,6 @@ void SetSerialWaitHook(SerialWaitHook hook) { g_serial_wait = hook; }
 void ResetWaits() {
   g_watched.clear();
   g_present = nullptr;
+  g_present_watch = nullptr;
   g_serial_wait = nullptr;
 }

@@ -8,6 +8,8 @@
 // hook still runs first, so a test sees the screen as it stands at every wait.
 #pragma once
 
+#include <poll.h>
+
 // Blocks until a watched descriptor is readable, a signal arrives, or timeout_ms passes
 // (timeout_ms 0 only checks). Pending signals are then acted on (see platform/signals.h).
 void WaitForInput(int timeout_ms);
@@ -25,6 +27,12 @@ void UnwatchDescriptor(int fd);
 using PresentHook = void (*)();
 void SetPresentHook(PresentHook hook);
 void PresentBeforeWait();
+
+// The presenter's own descriptors, watched in every wait without ending it: the terminal
+// for room while a frame is still on its way, the window-size pipe. When one is ready the
+// present hook runs again and the wait goes on. The hook fills at most `room` entries.
+using PresentWatchHook = int (*)(pollfd* fds, int room);
+void SetPresentWatchHook(PresentWatchHook hook);
 
 // Called before every wait, before the presenter: the serial driver hands what its transmit
 // buffer holds to the line here, so nothing sits in it while the program waits.

@@ -11,6 +11,8 @@
 
 #include "doorkit/door.h"
 #include "doorkit/session/language.h"
+#include "platform/cp437.h"
+#include "testing/serial_loopback.h"
 #include "tests/doorkit/board_fixture.h"
 #include "tests/doorkit/text_device_fixture.h"
 
@@ -121,6 +123,14 @@ TEST_F(DisplayFileTest, AnEmptyDirectoryMeansTheCurrentOne) {
   MakeFile("PROG/Bulletin.ANS", "program directory");
   EXPECT_EQ(DoorDisplayFile("Bulletin", "", false), kDisplayShown);
   EXPECT_EQ(SentToCaller(), "here");
+}
+
+TEST_F(DisplayFileTest, ANameWithAccentedLettersFindsItsUtf8FileOnDisk) {
+  Session().LanguageRecord.SetDisplayDir("");
+  MakeFile("Ünterhaltung.ANS", "accented");  // as a sysop names it on Linux
+  EXPECT_EQ(DoorDisplayFile(CP437("ünterhaltung").view(), "", false), kDisplayNotFound);  // only ASCII ignores case
+  EXPECT_EQ(DoorDisplayFile(CP437("ÜNTERHALTUNG").view(), "", false), kDisplayShown);
+  EXPECT_EQ(SentToCaller(), "accented");
 }
 
 TEST_F(DisplayFileTest, ANameWithADotOrASeparatorIsOpenedUnderThatNameOnly) {

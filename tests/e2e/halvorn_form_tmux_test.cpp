@@ -81,7 +81,7 @@ class HalvornFormInTmux : public tmux_test::TmuxTest {
   std::string dir_;
 };
 
-TEST_F(HalvornFormInTmux, TwelveAnswersAreSavedAndAFailedFileIsToldOnTheForm) {
+TEST_F(HalvornFormInTmux, TwelveAnswersAreSavedAndAFailedFileCanBeTriedAgain) {
   Start();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Keys("x");  // leaves the intro
@@ -91,8 +91,8 @@ TEST_F(HalvornFormInTmux, TwelveAnswersAreSavedAndAFailedFileIsToldOnTheForm) {
   const std::vector<std::string> form = Lines(Screen());
   ASSERT_GE(form.size(), 23u);
   EXPECT_NE(form[2].find("ÆPPLiCÆTi0N F0RM"), std::string::npos);
-  EXPECT_NE(form[7].find("[Handle:Dr. Frost"), std::string::npos) << form[7];
-  EXPECT_NE(form[17].find("[Comment:hi there"), std::string::npos) << form[17];
+  EXPECT_NE(form[7].find("[Handle Dr. Frost"), std::string::npos) << form[7];
+  EXPECT_NE(form[17].find("[Comment hi there"), std::string::npos) << form[17];
   EXPECT_NE(form[20].find("Send Dr!!Fros.app to one of our HQs or attach it in an e-mail to"), std::string::npos)
       << form[20];
   EXPECT_NE(form[21].find("@"), std::string::npos) << form[21];
@@ -105,21 +105,33 @@ TEST_F(HalvornFormInTmux, TwelveAnswersAreSavedAndAFailedFileIsToldOnTheForm) {
   EXPECT_EQ(bytes.substr(781, 9), "\x08" "hi there");
 
   Keys("x");  // back to the menu
-  // A second application that cannot be written. Permissions mean nothing to root, so as root
-  // a directory takes the file's name instead of the directory being made read-only.
+  // A second application, with an accented handle, that cannot be written at first.
+  // Permissions mean nothing to root, so as root a directory takes the file's name instead
+  // of the directory being made read-only.
+  const std::string on_disk = dir_ + "/Ærik!ε.app";
   const bool root = ::geteuid() == 0;
-  SCOPED_TRACE(root ? "as root: a directory named Ghost.app" : "a read-only directory");
+  SCOPED_TRACE(root ? "as root: a directory of the file's name" : "a read-only directory");
   if (root)
-    std::filesystem::create_directory(dir_ + "/Ghost.app");
+    std::filesystem::create_directory(on_disk);
   else
     ::chmod(dir_.c_str(), 0555);
   OpenForm();
-  std::vector<std::string> ghost = kAnswers;
-  ghost[1] = "Ghost";
-  Answer(ghost);
-  ASSERT_TRUE(WaitForText("Could not create Ghost.app! Press any key...")) << Screen();
-  EXPECT_FALSE(std::filesystem::is_regular_file(dir_ + "/Ghost.app"));
+  std::vector<std::string> second = kAnswers;
+  second[1] = "Ærik ε";
+  Answer(second);
+  ASSERT_TRUE(WaitForText("Could not create Ærik!ε.app! [ENTER] try again  [ESC] menu")) << Screen();
+  EXPECT_FALSE(std::filesystem::is_regular_file(on_disk));
   EXPECT_EQ(Screen().find("EXIT="), std::string::npos);  // still running
+  if (root)
+    std::filesystem::remove(on_disk);
+  else
+    ::chmod(dir_.c_str(), 0700);
+  Keys("Enter");  // tries again: the answers were kept
+  ASSERT_TRUE(WaitForText("Send Ærik!ε.app to one of our HQs")) << Screen();
+  std::ifstream second_file(on_disk, std::ios::binary);
+  const std::string second_bytes((std::istreambuf_iterator<char>(second_file)), {});
+  ASSERT_EQ(second_bytes.size(), 862u);
+  EXPECT_EQ(second_bytes.substr(71, 7), "\x06" "\x92rik \xEE");
 
   Keys("x");  // back to the menu, and quit
   ASSERT_TRUE(WaitForText(".:.....QUiT......:.")) << Screen();

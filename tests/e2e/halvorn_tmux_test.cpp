@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,47 @@ int BackgroundAt(const std::string& line, std::size_t pos) {
     }
   }
   return background;
+}
+
+// One cell of a capture with colours: its glyph and its colours (SGR numbers, 39/49 default).
+struct Cell {
+  std::string glyph;
+  int fg = 39, bg = 49;
+  bool operator==(const Cell&) const = default;
+};
+
+// The cells of a capture-pane -e, row by row; the colours carry on across rows as tmux
+// writes them. Default colours count as white on black, as the terminal shows them.
+std::vector<std::vector<Cell>> Cells(const std::string& capture) {
+  std::vector<std::vector<Cell>> rows(1);
+  int fg = 37, bg = 40;
+  for (std::size_t i = 0; i < capture.size();) {
+    if (capture[i] == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else if (capture.compare(i, 2, "\x1B[") == 0) {
+      const std::size_t end = capture.find('m', i);
+      std::string params = capture.substr(i + 2, end - i - 2);
+      std::size_t s = 0;
+      while (s <= params.size()) {
+        const std::size_t e = std::min(params.find(';', s), params.size());
+        const int v = e > s ? std::atoi(params.substr(s, e - s).c_str()) : 0;
+        if (v == 0) fg = 37, bg = 40;
+        if (v == 39) fg = 37;
+        if (v == 49) bg = 40;
+        if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg = v;
+        if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) bg = v;
+        s = e + 1;
+      }
+      i = end + 1;
+    } else {
+      std::size_t n = 1;
+      while (i + n < capture.size() && (static_cast<unsigned char>(capture[i + n]) & 0xC0) == 0x80) ++n;
+      rows.back().push_back({capture.substr(i, n), fg, bg});
+      i += n;
+    }
+  }
+  return rows;
 }
 
 class HalvornInTmux : public tmux_test::TmuxTest {
@@ -90,6 +132,25 @@ class HalvornInTmux : public tmux_test::TmuxTest {
 
   int Pid() { return tmux_test::PidIn(pid_file_); }
 
+  void Resize(int columns, int rows) {
+    Shell(Tmux("resize-window -t t -x " + std::to_string(columns) + " -y " + std::to_string(rows)));
+  }
+
+  // Rows 1 to 23 as drawn, colours included: the menu without its rotating lines.
+  std::vector<std::string> MenuRows() {
+    std::vector<std::string> rows = Lines(ScreenWithColours());
+    rows.resize(23);
+    return rows;
+  }
+
+  // Leaves the intro and waits for the menu with entry 1 selected.
+  void ToTheMenu() {
+    ASSERT_TRUE(WaitFor([&] { return Pid() > 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Keys("x");
+    ASSERT_TRUE(WaitFor([&] { return Selected() == 1; })) << Screen();
+  }
+
   std::string pid_file_;
 };
 
@@ -129,38 +190,96 @@ TEST_F(HalvornInTmux, MenuMovesOpensClosesAndQuitsWithTheCredits) {
   EXPECT_NE(Screen().find("EXIT=0"), std::string::npos);
 }
 
-TEST_F(HalvornInTmux, ASmallTerminalIsToldAndEndsWithZero) {
-  Start(60, 20);
-  ASSERT_TRUE(WaitFor([&] { return Screen().find("EXIT=") != std::string::npos; })) << Screen();
-  EXPECT_NE(Screen().find("halvorn needs a terminal of at least 80x25."), std::string::npos);
-  EXPECT_NE(Screen().find("EXIT=0"), std::string::npos);
+TEST_F(HalvornInTmux, ASmallTerminalIsToldAndKeepsWhatItShowed) {
+  for (const auto& [columns, rows] : {std::pair{60, 20}, std::pair{80, 24}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    Shell(Tmux("kill-server"));
+    socket_ += "_";
+    const std::string binary = std::string(TUVO_BINARY_DIR) + "/halvorn";
+    Shell(Tmux("new-session -d -s t -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+               " 'echo a line the user had; " + binary + "; echo EXIT=$?; sleep 600'"));
+    ASSERT_TRUE(WaitFor([&] { return Screen().find("EXIT=") != std::string::npos; })) << Screen();
+    const std::vector<std::string> lines = Lines(Screen());
+    ASSERT_GE(lines.size(), 3u) << Screen();
+    EXPECT_EQ(lines[0], "a line the user had");
+    EXPECT_EQ(lines[1], "halvorn needs a terminal of at least 80x25.");
+    EXPECT_EQ(lines[2], "EXIT=0");
+  }
 }
 
-TEST_F(HalvornInTmux, SignalsEndItWithZero) {
-  struct Case {
-    const char* name;
-    std::function<void()> stop;
-  };
-  const std::vector<Case> cases = {
-      {"SIGTERM", [this] { kill(Pid(), SIGTERM); }},
-      {"Ctrl-C", [this] { Keys("C-c"); }},
-  };
-  const std::string first_socket = socket_;
-  for (const Case& c : cases) {
-    // A server of its own for each case: a new session right after kill-server can meet the
-    // old server still shutting down.
-    Shell(Tmux("kill-server"));
-    socket_ = first_socket + "_" + std::to_string(&c - cases.data());
-    std::remove(pid_file_.c_str());
-    Start(80, 25);
-    ASSERT_TRUE(WaitFor([&] { return Pid() > 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Keys("x");
-    ASSERT_TRUE(WaitFor([&] { return Selected() == 1; })) << c.name << "\n" << Screen();
-    c.stop();
-    ASSERT_TRUE(WaitFor([&] { return Screen().find("EXIT=") != std::string::npos; })) << c.name;
-    EXPECT_NE(Screen().find("EXIT=0"), std::string::npos) << c.name << "\n" << Screen();
+TEST_F(HalvornInTmux, WithoutATerminalItEndsAtOnceWithTheMessage) {
+  const std::string dir = ::testing::TempDir();
+  const std::string binary = std::string(TUVO_BINARY_DIR) + "/halvorn";
+  const auto start = std::chrono::steady_clock::now();
+  const std::string status =
+      Shell("cd '" + dir + "' && timeout 20 '" + binary + "' </dev/null >halvorn_out 2>halvorn_err; echo $?");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(status, "0\n");
+  EXPECT_EQ(Shell("cat '" + dir + "/halvorn_err'"), "halvorn needs a terminal of at least 80x25.\n");
+  EXPECT_EQ(Shell("cat '" + dir + "/halvorn_out'"), "");
+  Shell("rm -f '" + dir + "/halvorn_out' '" + dir + "/halvorn_err'");
+}
+
+TEST_F(HalvornInTmux, ResizesDrawTheScreenAgainAndASmallWindowIsTold) {
+  Start(80, 25);
+  ToTheMenu();
+  Keys("Down");
+  ASSERT_TRUE(WaitFor([&] { return Selected() == 2; })) << Screen();
+  const std::vector<std::string> menu = MenuRows();
+
+  Resize(60, 20);
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("must be at least 80x25") != std::string::npos; })) << Screen();
+  EXPECT_EQ(Screen().find("L0G0"), std::string::npos) << Screen();
+  Keys("Down");  // the program goes on meanwhile: its own screen memory is the truth
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  Resize(80, 25);
+  ASSERT_TRUE(WaitFor([&] { return Selected() == 3; })) << Screen();
+  Keys("Up");
+  ASSERT_TRUE(WaitFor([&] { return Selected() == 2; })) << Screen();
+  EXPECT_EQ(MenuRows(), menu);  // as a fresh draw
+
+  Resize(60, 20);
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("must be at least 80x25") != std::string::npos; })) << Screen();
+  Resize(100, 30);  // larger: at the top left, the rest clear
+  ASSERT_TRUE(WaitFor([&] { return Selected() == 2; })) << Screen();
+  std::vector<std::string> wide = Lines(ScreenWithColours());
+  wide.resize(23);
+  EXPECT_EQ(wide, menu);
+  const std::vector<std::string> text = Lines(Screen());
+  for (std::size_t row = 0; row < text.size(); ++row) {
+    if (row >= 25) {
+      EXPECT_EQ(text[row], "") << row + 1;
+    }
+    EXPECT_LE(tmux_test::Columns(text[row]), 80u) << row + 1 << ": " << text[row];
   }
+}
+
+TEST_F(HalvornInTmux, CtrlCInTheMiddleOfAFadeLeavesTheScreenReadable) {
+  Start(80, 25);
+  ToTheMenu();
+  const std::vector<std::vector<Cell>> menu = Cells(ScreenWithColours());
+  Keys("Enter");  // the [ENTER] flash, then the fade to black
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  Keys("C-c");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("EXIT=0") != std::string::npos; })) << Screen();
+  // The menu as it was, in its own colours; the prompt below may have moved it up a line.
+  const std::vector<std::vector<Cell>> after = Cells(ScreenWithColours());
+  ASSERT_GE(menu.size(), 23u);
+  constexpr int kAnchor = 5;  // a row of the menu's artwork
+  int found = 0;
+  while (found < static_cast<int>(after.size()) && after[static_cast<std::size_t>(found)] != menu[kAnchor]) ++found;
+  const int shift = found - kAnchor;
+  ASSERT_LT(shift + 23, static_cast<int>(after.size())) << Screen();
+  for (int row = std::max(0, -shift); row < 23; ++row) {
+    if (row == 8 || row == 16) continue;  // the entry no longer selected, [ENTER] in white
+    EXPECT_TRUE(after[static_cast<std::size_t>(row + shift)] == menu[static_cast<std::size_t>(row)]) << row + 1;
+  }
+  for (int row = std::max(0, -shift); row < 23; ++row)
+    for (const Cell& cell : after[static_cast<std::size_t>(row + shift)])
+      if (cell.glyph != " ") {
+        EXPECT_FALSE(cell.fg == 30 && cell.bg == 40) << "black on black, row " << row + 1 << ": " << cell.glyph;
+      }
 }
 
 }  // namespace

@@ -33,15 +33,14 @@ class ApplicationFormTest : public ScreensTest {
     ScreensTest::TearDown();
   }
 
-  // Runs the form with the keys typed ahead; the closing key comes once row 22 has faded in
-  // (or, when the file failed, once row 21 tells so), and the screen is kept then.
+  // Runs the form with the keys typed ahead; the closing key comes once row 22 has faded in,
+  // and the screen is kept then.
   void RunForm(const std::string& typed, const std::string& closing = "x") {
     PushLocalKeys(typed);
     on_frame = [this, closing] {
       if (LocalKeyPressed() || !final_screen_.empty()) return;
       const bool told = AttrAt(40, 22) == 0x0F && CharAt(40, 22) != ' ';
-      const bool failed = AttrAt(40, 21) == 0x0F && TextAt(3, 21, 75).find("Could not") != std::string::npos;
-      if (!told && !failed) return;
+      if (!told) return;
       final_screen_ = {TextAt(3, 21, 75), TextAt(3, 22, 75)};
       PushLocalKeys(closing);
     };
@@ -79,12 +78,25 @@ using ApplicationFileNameTest = CleanStateTest;
 
 TEST_F(ApplicationFileNameTest, ListedCharactersBecomeBangsInTheFirstEightCharacters) {
   struct Case {
-    const char* handle;
-    const char* name;
+    std::string handle;
+    std::string name;
   };
   for (const Case& c : {Case{"Ace", "Ace"}, Case{"Abcdefghijkl", "Abcdefgh"}, Case{"Dr. Who", "Dr!!Who"},
                         Case{",[]/\\:;. x", "!!!!!!!!"}, Case{"a[1]:b;c", "a!1!!b!c"},
-                        Case{"....", "!!!!"}, Case{"ab/..\\cd.zip", "ab!!!!cd"}, Case{"Zuv*?", "Zuv*?"}}) {
+                        Case{"....", "!!!!"}, Case{"ab/..\\cd.zip", "ab!!!!cd"}}) {
+    EXPECT_EQ(ApplicationFileName(c.handle), c.name) << c.handle;
+  }
+}
+
+TEST_F(ApplicationFileNameTest, BytesNoDosNameHoldsBecomeBangsToo) {
+  struct Case {
+    std::string handle;
+    std::string name;
+  };
+  for (const Case& c : {Case{std::string("A\0Hx", 4), "A!Hx"},  // an arrow key: NUL and scan code
+                        Case{"\x1BZuv", "!Zuv"}, Case{"Zuv*?", "Zuv!!"}, Case{"<a|b>\"", "!a!b!!"},
+                        Case{"del\x7F\x01", "del!!"},
+                        Case{CP437("Ærik ε").str(), CP437("Ærik!ε").str()}}) {  // accented letters stay
     EXPECT_EQ(ApplicationFileName(c.handle), c.name) << c.handle;
   }
 }
@@ -114,32 +126,57 @@ TEST_F(ApplicationFormTest, AnExistingFileIsReplaced) {
   EXPECT_EQ(FileBytes("Ace.app").substr(71, 4), "\x03" "Ace");
 }
 
-TEST_F(ApplicationFormTest, AFileThatCannotBeCreatedIsToldAndTheFormStillReturns) {
+TEST_F(ApplicationFormTest, AHandleWithAccentsAndAnArrowKeyIsSavedUnderItsDosName) {
   struct Case {
-    const char* why;
     std::string handle;
-    std::function<void(const std::string&)> prepare;
-    const char* name;
+    std::string on_disk;  // UTF-8
+    std::string told;     // CP437, as row 21 shows it
   };
-  const std::vector<Case> cases = {
-      {"a directory of that name", "Ace", [](const std::string& dir) { std::filesystem::create_directory(dir + "/Ace.app"); },
-       "Ace.app"},
-      {"a name DOS refuses", "Ace*", [](const std::string&) {}, "Ace*.app"},
-      {"an arrow key in the handle", std::string("A\0Hx", 4), [](const std::string&) {}, "A\x00Hx.app"},
-  };
-  for (const Case& c : cases) {
+  for (const Case& c : {Case{CP437("Ærik ε").str(), "Ærik!ε.app", CP437("Ærik!ε.app").str()},
+                        Case{std::string("A\0Hx", 4), "A!Hx.app", "A!Hx.app"}}) {
     final_screen_.clear();
-    c.prepare(dir_);
     std::vector<std::string> answers = kTwelve;
     answers[1] = c.handle;
-    RunForm(Answers(answers));  // returns: the program goes on, with its music
-    ASSERT_EQ(final_screen_.size(), 2u) << c.why;
-    const std::string name(c.name, c.handle.size() + 4);
-    EXPECT_EQ(final_screen_[0], Centred("Could not create " + name + "! Press any key...")) << c.why;
-    EXPECT_EQ(final_screen_[1], std::string(75, ' ')) << c.why;
+    RunForm(Answers(answers));
+    EXPECT_EQ(FileBytes(c.on_disk).size(), 862u) << c.on_disk;
+    ASSERT_EQ(final_screen_.size(), 2u);
+    EXPECT_EQ(final_screen_[0], Centred("Send " + c.told + " to one of our HQs or attach it in an e-mail to"));
+  }
+}
+
+TEST_F(ApplicationFormTest, AFileThatCannotBeCreatedIsToldWithAChoiceToTryAgainOrGiveUp) {
+  const std::string told = Centred("Could not create Ace.app! [ENTER] try again  [ESC] menu");
+  std::vector<std::string> answers = kTwelve;
+  answers[1] = "Ace";
+  struct Case {
+    const char* why;
+    std::string keys;  // typed at the failure message
+    bool saved;
+  };
+  for (const Case& c : {Case{"Esc gives up", "\x1B", false},
+                        Case{"an arrow's scan code is neither choice", std::string("\0\x1C\0\x01", 4) + "\x1B", false},
+                        Case{"Enter tries again once the way is clear", "\r", true}}) {
+    std::filesystem::remove_all(dir_ + "/Ace.app");
+    std::filesystem::create_directory(dir_ + "/Ace.app");  // a directory of that name
+    std::vector<std::string> rows;
+    PushLocalKeys(Answers(answers));
+    on_frame = [&] {
+      if (LocalKeyPressed()) return;
+      if (AttrAt(40, 21) == 0x0F && TextAt(3, 21, 75) == told && rows.empty()) {
+        rows.push_back(TextAt(3, 21, 75));
+        std::filesystem::remove(dir_ + "/Ace.app");
+        PushLocalKeys(c.keys);
+      } else if (rows.size() == 1 && AttrAt(40, 22) == 0x0F && CharAt(40, 22) != ' ') {
+        rows.push_back(TextAt(3, 21, 75));
+        PushLocalKeys("x");
+      }
+    };
+    ShowApplicationForm();  // returns either way: the program goes on, with its music
+    ASSERT_FALSE(rows.empty()) << c.why;
+    EXPECT_EQ(rows[0], told) << c.why;
+    EXPECT_EQ(rows.size(), c.saved ? 2u : 1u) << c.why;
+    EXPECT_EQ(FileBytes("Ace.app").size(), c.saved ? 862u : 0u) << c.why;
     EXPECT_EQ(RowText(21), std::string(80, ' ')) << c.why;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_))
-      EXPECT_TRUE(entry.is_directory()) << c.why << ": " << entry.path();
   }
 }
 

@@ -144,7 +144,9 @@ TEST_F(ContentTest, FormPictureHasEveryFieldBlankBetweenItsMarks) {
   for (const FormQuestion& q : FormQuestions()) {
     for (int x = 5; x <= 7; ++x) EXPECT_NE(cell(x, q.row), ' ') << "opening mark, row " << q.row;
     EXPECT_NE(cell(8, q.row), ' ') << "label, row " << q.row;
-    EXPECT_NE(cell(q.column - 1, q.row), ' ') << "label right before the field, row " << q.row;
+    // The label ends one blank before its field, so a typed answer never runs into it.
+    EXPECT_NE(cell(q.column - 2, q.row), ' ') << "label, row " << q.row;
+    EXPECT_EQ(cell(q.column - 1, q.row), ' ') << "blank before the field, row " << q.row;
     for (int x = q.column; x < q.column + q.width; ++x) EXPECT_EQ(cell(x, q.row), ' ') << "field, row " << q.row;
     for (int x = q.column + q.width; x < q.column + q.width + 3; ++x)
       EXPECT_NE(cell(x, q.row), ' ') << "closing mark, row " << q.row;

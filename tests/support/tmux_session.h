@@ -38,6 +38,13 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The columns a line of UTF-8 text takes (one a character).
+inline std::size_t Columns(const std::string& utf8) {
+  std::size_t n = 0;
+  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
 // The pid a started program wrote into its file (0 while it has not).
 inline int PidIn(const std::string& pid_file) {
   int pid = 0;
