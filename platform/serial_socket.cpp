@@ -61,7 +61,10 @@ std::string BoundAddress(const sockaddr_storage& bound, socklen_t len) {
   if (getnameinfo(reinterpret_cast<const sockaddr*>(&bound), len, host, sizeof host, port, sizeof port,
                   NI_NUMERICHOST | NI_NUMERICSERV) != 0)
     return "?";
-  return bound.ss_family == AF_INET6 ? "[" + std::string(host) + "]:" + port : std::string(host) + ":" + port;
+  std::string address;
+  if (bound.ss_family == AF_INET6) address.append("[").append(host).append("]");
+  else address.append(host);
+  return address.append(":").append(port);
 }
 
 // Tells the sysop where the door waits: on the local screen, drawn before the wait blocks;
