@@ -1,5 +1,5 @@
 // The real halvorn in a real terminal (tmux at 80x25): the application form is filled with
-// twelve answers and saved as an .app file; then a file that cannot be created is told on the
+// twelve answers and saved as an .app file; a file that cannot be created is told on the
 // form and the program goes on to the menu and ends normally.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,7 +81,7 @@ class HalvornFormInTmux : public tmux_test::TmuxTest {
   std::string dir_;
 };
 
-TEST_F(HalvornFormInTmux, TwelveAnswersAreSavedAndAFailedFileIsToldOnTheForm) {
+TEST_F(HalvornFormInTmux, TwelveAnswersAreSavedAsAnAppFile) {
   Start();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Keys("x");  // leaves the intro
@@ -103,16 +103,20 @@ TEST_F(HalvornFormInTmux, TwelveAnswersAreSavedAndAFailedFileIsToldOnTheForm) {
   EXPECT_EQ(bytes.substr(0, 11), "\x0A" "Kai Lorenz");
   EXPECT_EQ(bytes.substr(71, 10), "\x09" "Dr. Frost");
   EXPECT_EQ(bytes.substr(781, 9), "\x08" "hi there");
+}
 
-  Keys("x");  // back to the menu
-  // A second application that cannot be written. Permissions mean nothing to root, so as root
-  // a directory takes the file's name instead of the directory being made read-only.
+TEST_F(HalvornFormInTmux, AFileThatCannotBeCreatedIsToldAndTheProgramGoesOn) {
+  // Permissions mean nothing to root, so as root a directory takes the file's name instead
+  // of the directory being made read-only.
   const bool root = ::geteuid() == 0;
   SCOPED_TRACE(root ? "as root: a directory named Ghost.app" : "a read-only directory");
   if (root)
     std::filesystem::create_directory(dir_ + "/Ghost.app");
   else
     ::chmod(dir_.c_str(), 0555);
+  Start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Keys("x");  // leaves the intro
   OpenForm();
   std::vector<std::string> ghost = kAnswers;
   ghost[1] = "Ghost";
