@@ -86,6 +86,12 @@ class LocalOnlyTest : public ::testing::Test {
     ResetRunTime();
     ResetFossil();
     ResetSerial();
+    // No active session, emulation or interpreter state for whatever test runs next.
+    ResetDoorSession();
+    ResetRemoteTerminal();
+    ResetAvatarFilter();
+    ResetLocalAnsi();
+    ResetLocalScreen();
   }
 };
 
