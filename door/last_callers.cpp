@@ -30,7 +30,8 @@ std::int32_t CountField(const LastCallRecord& record) {
 
 template <std::size_t N>
 void DrawText(const BoundedText<N>& text, int first_column, int screen_row) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // Never past N, which the text keeps anyway: GCC 12 at -O3 cannot see it (-Warray-bounds).
+  for (std::size_t i = 0; i < text.size() && i < N; ++i) {
     const int colour = i == 0 ? 15 : i == 1 ? 7 : 8;
     DrawCharAt(text[i], colour, first_column + static_cast<int>(i), screen_row);
   }

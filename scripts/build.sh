@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
-# Builds one configuration: release (g++, warnings as errors) or sanitize (clang with
-# AddressSanitizer, UndefinedBehaviorSanitizer and the libFuzzer targets).
+# Builds one configuration of CMakePresets.json: release (g++, warnings as errors), sanitize
+# (clang with AddressSanitizer, UndefinedBehaviorSanitizer and the libFuzzer targets) or ci
+# (the door alone, as a packager builds it at -O3).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 config=${1:-release}
-jobs=$(nproc 2>/dev/null || echo 2)
 case "$config" in
-  release)
-    cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_COMPILER=g++ >/dev/null ;;
-  sanitize)
-    cmake -S "$top" -B "$top/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_COMPILER=clang++ -DTUVO_SANITIZE=ON -DTUVO_FUZZ=ON >/dev/null ;;
-  *) echo "usage: build.sh release|sanitize" >&2; exit 2 ;;
+  release|sanitize|ci) ;;
+  *) echo "usage: build.sh release|sanitize|ci" >&2; exit 2 ;;
 esac
-cmake --build "$top/build/$config" -j "$jobs"
+jobs=${TUVO_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
+cd "$top"
+cmake --preset "$config" >/dev/null
+cmake --build --preset "$config" -j "$jobs"

@@ -1,6 +1,7 @@
 // The caller on a TCP connection: one the door makes back to the board (connect, raw), or
 // one telnet caller it accepts itself (listen, for trying a door out). An inherited socket
 // (fd:N) is opened by serial_fd.cpp.
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -14,8 +15,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/console.h"
+#include "platform/screen.h"
 #include "platform/serial/serial_line.h"
 #include "platform/signals.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -55,6 +59,33 @@ void UseSocket(int fd, SerialLine& line) {
   line.in_fd = line.out_fd = fd;
   line.in_kind = line.out_kind = FdKind::kSocket;
   line.owns_fds = true;
+}
+
+// "HOST:PORT" of a bound socket, numeric ("[::1]:2323" for IPv6): with port 0 the system
+// chose the port, and this is where the sysop learns it.
+std::string BoundAddress(const sockaddr_storage& bound, socklen_t len) {
+  char host[NI_MAXHOST] = "";
+  char port[NI_MAXSERV] = "";
+  if (getnameinfo(reinterpret_cast<const sockaddr*>(&bound), len, host, sizeof host, port, sizeof port,
+                  NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+    return "?";
+  std::string address;
+  if (bound.ss_family == AF_INET6) address.append("[").append(host).append("]");
+  else address.append(host);
+  return address.append(":").append(port);
+}
+
+// Tells the sysop where the door waits: on the local screen, drawn before the wait blocks;
+// on standard error when there is no screen to draw on.
+void ShowWaitingForCaller(const std::string& address) {
+  const std::string text = "Waiting for a caller on " + address + " ...";
+  if (!ConsoleIsOpen()) {
+    const std::string line = text + "\n";
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    return;
+  }
+  LocalWrite(text + "\r\n");
+  PresentBeforeWait();
 }
 
 // Waits for a caller on the listening socket; a signal (the sysop giving up) ends the wait.
@@ -125,6 +156,7 @@ bool OpenListenLine(const std::string& host, const std::string& port, SerialLine
                                ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
                                : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
     SetSerialListeningPort(bound_port);
+    ShowWaitingForCaller(BoundAddress(bound, bound_len));
     int fd = -1;
     if (AwaitCaller(listen_fd)) {
       NoteSystemCall();

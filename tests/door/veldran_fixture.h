@@ -18,9 +18,15 @@
 
 #include "door/last_callers.h"
 #include "door/veldran.h"
+#include "doorkit/console/time_watch.h"
 #include "doorkit/session/door_start_end.h"
 #include "doorkit/session/session.h"
+#include "doorkit/terminal/avatar_filter.h"
+#include "doorkit/terminal/door_input.h"
 #include "doorkit/terminal/fossil.h"
+#include "doorkit/terminal/key_queues.h"
+#include "doorkit/terminal/local_ansi.h"
+#include "doorkit/terminal/remote_terminal.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
@@ -90,6 +96,16 @@ class VeldranBoard : public TempDirTest {
     TempDirTest::SetUp();
     ::setenv("RA", dir_.c_str(), 1);
     UseTestClock(2026, 12, 22, 21, 0, 0);
+    // Whatever an earlier test left in the kit: an active session, its watches and queues.
+    ResetDoorStartEnd();
+    ResetDoorSession();
+    ResetFossil();
+    ResetTimeWatch();
+    ResetDoorInput();
+    ResetKeyQueues();
+    ResetRemoteTerminal();
+    ResetAvatarFilter();
+    ResetLocalAnsi();
     FreshBoard();
   }
   void TearDown() override {

@@ -64,15 +64,7 @@ class DoorStartEndTest : public TempDirTest {
     bytes << in.rdbuf();
     return bytes.str();
   }
-  std::vector<std::string> LogTexts() const {
-    std::istringstream in(Read("TUVO.LOG"));
-    std::vector<std::string> texts;
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      texts.push_back(line.size() > 23 ? line.substr(23) : line);
-    }
-    return texts;
-  }
+  std::vector<std::string> LogTexts() const { return door_files::LogTexts(Read("TUVO.LOG")); }
 };
 
 TEST_F(DoorStartEndTest, AnEndBeforeDoorStartLeavesEverythingAlone) {

@@ -1,5 +1,5 @@
 // The real halvorn in a real terminal (tmux at 80x25): the application form is filled with
-// twelve answers and saved as an .app file; then a file that cannot be created is told on the
+// twelve answers and saved as an .app file; a file that cannot be created is told on the
 // form and the program goes on to the menu and ends normally.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,7 +81,7 @@ class HalvornFormInTmux : public tmux_test::TmuxTest {
   std::string dir_;
 };
 
-TEST_F(HalvornFormInTmux, TwelveAnswersAreSavedAndAFailedFileCanBeTriedAgain) {
+TEST_F(HalvornFormInTmux, TwelveAnswersAreSavedAsAnAppFile) {
   Start();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Keys("x");  // leaves the intro
@@ -103,11 +103,12 @@ TEST_F(HalvornFormInTmux, TwelveAnswersAreSavedAndAFailedFileCanBeTriedAgain) {
   EXPECT_EQ(bytes.substr(0, 11), "\x0A" "Kai Lorenz");
   EXPECT_EQ(bytes.substr(71, 10), "\x09" "Dr. Frost");
   EXPECT_EQ(bytes.substr(781, 9), "\x08" "hi there");
+}
 
-  Keys("x");  // back to the menu
-  // A second application, with an accented handle, that cannot be written at first.
-  // Permissions mean nothing to root, so as root a directory takes the file's name instead
-  // of the directory being made read-only.
+TEST_F(HalvornFormInTmux, AFileThatCannotBeCreatedCanBeTriedAgain) {
+  // An accented handle, whose file cannot be written at first. Permissions mean nothing to
+  // root, so as root a directory takes the file's name instead of the directory being made
+  // read-only.
   const std::string on_disk = dir_ + "/Ærik!ε.app";
   const bool root = ::geteuid() == 0;
   SCOPED_TRACE(root ? "as root: a directory of the file's name" : "a read-only directory");
@@ -115,6 +116,9 @@ TEST_F(HalvornFormInTmux, TwelveAnswersAreSavedAndAFailedFileCanBeTriedAgain) {
     std::filesystem::create_directory(on_disk);
   else
     ::chmod(dir_.c_str(), 0555);
+  Start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Keys("x");  // leaves the intro
   OpenForm();
   std::vector<std::string> second = kAnswers;
   second[1] = "Ærik ε";

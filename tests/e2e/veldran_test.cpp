@@ -2,30 +2,24 @@
 // (the door finds its files beside its own executable), the terminal's output drawn by
 // libvterm, keys typed into the terminal.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/door_session_files.h"
-#include "support/pty_child.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
-#include "support/vterm_screen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kRows = 25;
-constexpr int kColumns = 80;
-constexpr auto kTimeout = std::chrono::seconds(20);
+using pty_test::ProgramRun;
 
 // The program's terminal as libvterm draws it.
 using Terminal = vterm_test::Screen;
@@ -45,74 +39,33 @@ class VeldranProgramTest : public TempDirTest {
 
   // Runs the door with one parameter (none when empty) until it ends; step is called with
   // the terminal whenever output arrived and may type keys. Returns the exit status.
-  int Run(const std::string& param, const std::function<void(const Terminal&, int fd)>& step = {}) {
-    terminal_.Clear();
-    int master = -1;
-    const pid_t pid = pty_test::ForkInPty(master, kRows, kColumns);
-    if (pid == 0) {
-      ::setenv("RA", ra_.c_str(), 1);
-      ::setenv("TERM", "xterm-256color", 1);
-      ::unsetenv("TUVO_CONSOLE");
-      if (param.empty())
-        ::execl(door_.c_str(), door_.c_str(), static_cast<char*>(nullptr));
-      else
-        ::execl(door_.c_str(), door_.c_str(), param.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    EXPECT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
-    int status = -1;
-    bool ended = false;
-    for (;;) {
-      pollfd p{master, POLLIN, 0};
-      if (::poll(&p, 1, 50) > 0) {
-        char bytes[4096];
-        const ssize_t n = ::read(master, bytes, sizeof bytes);
-        if (n > 0) {
-          terminal_.Feed(bytes, static_cast<std::size_t>(n));
-          if (step && !ended) step(terminal_, master);
-          continue;
-        }
-        if (ended || n < 0) break;  // EIO: the program and its terminal are gone
-      }
-      if (!ended && ::waitpid(pid, &status, WNOHANG) == pid) ended = true;
-      else if (ended) break;
-      if (std::chrono::steady_clock::now() > deadline) {
-        ADD_FAILURE() << "the door did not end";
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        ended = true;
-        break;
-      }
-    }
-    if (!ended) ::waitpid(pid, &status, 0);
-    ::close(master);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int Run(const std::string& param, const std::function<void(const Terminal&, ProgramRun&)>& step = {}) {
+    pty_test::RunOptions options;
+    options.program = door_;
+    if (!param.empty()) options.args = {param};
+    options.env = env_;
+    options.env.emplace_back("RA", ra_);
+    options.timeout = std::chrono::seconds(20);
+    run_ = std::make_unique<ProgramRun>(options);
+    ProgramRun::Step each;
+    if (step) each = [&step](ProgramRun& door) { step(door.Sysop(), door); };
+    return run_->Run(each);
   }
+  const Terminal& Screen() const { return run_->Sysop(); }
 
   void WriteCallers(const std::vector<std::string>& names) const {
-    std::string bytes;
-    for (const auto& name : names) {
-      std::string record(118, '\0');
-      record[37] = static_cast<char>(name.size());
-      record.replace(38, name.size(), name);
-      record[73] = 4;
-      record.replace(74, 4, "Oslo");
-      record[99] = 0x60;  // 2400
-      record[100] = 0x09;
-      bytes += record;
-    }
-    MakeFile("LASTCALL.BBS", bytes);
+    MakeFile("LASTCALL.BBS", door_files::LastCallFile(names, "Oslo"));
   }
 
   // Types a blank once the prompt animation shows text on row 23; the rows as they were then
   // go to at_prompt_ (at its end the terminal may scroll to make room for the shell prompt).
-  std::function<void(const Terminal&, int)> KeyOnPrompt(const std::string& prompt, bool& typed) {
+  std::function<void(const Terminal&, ProgramRun&)> KeyOnPrompt(const std::string& prompt, bool& typed) {
     at_prompt_.clear();
-    return [this, &typed, prompt](const Terminal& screen, int fd) {
+    return [this, &typed, prompt](const Terminal& screen, ProgramRun& door) {
       if (typed || screen.Row(23).find(prompt) == std::string::npos) return;
-      for (int row = 1; row <= kRows; ++row) at_prompt_.push_back(screen.Row(row));
-      typed = ::write(fd, " ", 1) == 1;
+      at_prompt_ = screen.Rows();
+      door.SysopTypes(" ");
+      typed = true;
     };
   }
   const std::string& RowAtPrompt(int row) const {
@@ -124,28 +77,29 @@ class VeldranProgramTest : public TempDirTest {
 
   std::string door_;
   std::string ra_;
-  Terminal terminal_;
+  std::vector<std::pair<std::string, std::string>> env_;
+  std::unique_ptr<ProgramRun> run_;
 };
 
 TEST_F(VeldranProgramTest, MissingFilesLeaveTheirMessageOnTheScreen) {
   fs::remove(Path("VELDRAN.PMT"));
   EXPECT_EQ(Run(""), 0);
-  EXPECT_TRUE(terminal_.Shows("veldran.pmt not found!"));
+  EXPECT_TRUE(Screen().Shows("veldran.pmt not found!"));
 }
 
 TEST_F(VeldranProgramTest, HelpAsksForTheFilesFirst) {
   EXPECT_EQ(Run("/?"), 0);
-  EXPECT_TRUE(terminal_.Shows("use NOLOCAL as the first parameter."));
-  EXPECT_TRUE(terminal_.Shows("Like This: C:\\VELDRAN\\VELDRAN.EXE NOLOCAL *M"));
+  EXPECT_TRUE(Screen().Shows("use NOLOCAL as the first parameter."));
+  EXPECT_TRUE(Screen().Shows("Like This: C:\\VELDRAN\\VELDRAN.EXE NOLOCAL *M"));
 
   fs::remove(Path("VELDRAN.ANS"));
   EXPECT_EQ(Run("/?"), 0);
-  EXPECT_TRUE(terminal_.Shows("veldran.ans not found!"));
+  EXPECT_TRUE(Screen().Shows("veldran.ans not found!"));
 }
 
 TEST_F(VeldranProgramTest, NoLastCallersFileEndsWithErrorlevelTwo) {
   EXPECT_EQ(Run(""), 2);
-  EXPECT_TRUE(terminal_.Shows("Veldran - Coded By Dorvel"));
+  EXPECT_TRUE(Screen().Shows("Veldran - Coded By Dorvel"));
 }
 
 TEST_F(VeldranProgramTest, AKeyEndsTheAnimationAndTheCreditsFollow) {
@@ -156,7 +110,7 @@ TEST_F(VeldranProgramTest, AKeyEndsTheAnimationAndTheCreditsFollow) {
   EXPECT_EQ(status, 0);
   EXPECT_NE(RowAtPrompt(11).find("Newest Caller"), std::string::npos) << RowAtPrompt(11);
   EXPECT_NE(RowAtPrompt(12).find("Older Caller"), std::string::npos) << RowAtPrompt(12);
-  EXPECT_TRUE(terminal_.Shows("Ansi By Tamsk"));  // the credits stay after the end
+  EXPECT_TRUE(Screen().Shows("Ansi By Tamsk"));  // the credits stay after the end
 }
 
 // The board that mkboard writes from the demo description, with the door in its own
@@ -207,9 +161,9 @@ TEST_F(VeldranProgramTest, TheDemoBoardsLanguageLogAndActivityFile) {
   bool typed = false;
   std::string activity;
   const auto prompt = KeyOnPrompt("press", typed);
-  EXPECT_EQ(Run("", [&](const Terminal& screen, int fd) {
+  EXPECT_EQ(Run("", [&](const Terminal& screen, ProgramRun& door) {
               if (!typed && screen.Row(23).find("press") != std::string::npos) activity = FileBytes("board/UserDoes.1");
-              prompt(screen, fd);
+              prompt(screen, door);
             }),
             0);
   EXPECT_TRUE(typed);
@@ -238,16 +192,13 @@ TEST_F(VeldranProgramTest, TheDorInfoDemoBoard) {
   ra_ = board;  // no CONFIG.RA there
   fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", door_);
   fs::current_path(board);
-  ::setenv("DORNODE", "2", 1);
-  ::setenv("DORINFO", "DORINFO1.DEF", 1);
+  env_ = {{"DORNODE", "2"}, {"DORINFO", "DORINFO1.DEF"}};
   bool typed = false;
   const int status = Run("", KeyOnPrompt("press", typed));
-  ::unsetenv("DORNODE");
-  ::unsetenv("DORINFO");
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(typed);
   EXPECT_NE(RowAtPrompt(11).find("Ola Nordmann"), std::string::npos) << RowAtPrompt(11);
-  EXPECT_FALSE(terminal_.Shows("NO BBS SYSTEM DETECTED"));
+  EXPECT_FALSE(Screen().Shows("NO BBS SYSTEM DETECTED"));
   EXPECT_FALSE(FileExists("board/UserDoes.2"));
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "testing/clean_state_test.h"
 
 namespace {
@@ -21,12 +22,12 @@ struct Result {
 };
 
 Result Compile(const std::string& source, int rows) {
-  const std::string dir = ::testing::TempDir();
-  const std::string in = dir + "artc_test.art";
-  const std::string out = dir + "artc_test.cpp";
-  const std::string err = dir + "artc_test.err";
+  const ScratchDir dir;
+  EXPECT_TRUE(dir.Made());
+  const std::string in = dir.Path("in.art");
+  const std::string out = dir.Path("out.cpp");
+  const std::string err = dir.Path("messages.err");
   std::ofstream(in, std::ios::binary) << source;
-  std::remove(out.c_str());
   const std::string command = std::string(TUVO_BINARY_DIR) + "/artc '" + in + "' '" + out + "' kTest " +
                               std::to_string(rows) + " 2>'" + err + "'";
   Result r;

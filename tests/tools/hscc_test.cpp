@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "testing/clean_state_test.h"
 
 namespace {
@@ -21,12 +22,12 @@ struct Result {
 };
 
 Result Compile(const std::string& score) {
-  const std::string dir = ::testing::TempDir();
-  const std::string in = dir + "hscc_test.score";
-  const std::string out = dir + "hscc_test.hsc";
-  const std::string err = dir + "hscc_test.err";
+  const ScratchDir dir;
+  EXPECT_TRUE(dir.Made());
+  const std::string in = dir.Path("in.score");
+  const std::string out = dir.Path("out.hsc");
+  const std::string err = dir.Path("messages.err");
   std::ofstream(in, std::ios::binary) << score;
-  std::remove(out.c_str());
   const std::string command = std::string(TUVO_BINARY_DIR) + "/hscc '" + in + "' '" + out + "' 2>'" + err + "'";
   Result r;
   r.status = std::system(command.c_str());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "testing/clean_state_test.h"
 
 namespace {
@@ -35,12 +36,12 @@ std::string Unescape(const std::string& literal) {
 }
 
 Result Compile(const std::string& source, int lines) {
-  const std::string dir = ::testing::TempDir();
-  const std::string in = dir + "textc_test.txt";
-  const std::string out = dir + "textc_test.cpp";
-  const std::string err = dir + "textc_test.err";
+  const ScratchDir dir;
+  EXPECT_TRUE(dir.Made());
+  const std::string in = dir.Path("in.txt");
+  const std::string out = dir.Path("out.cpp");
+  const std::string err = dir.Path("messages.err");
   std::ofstream(in, std::ios::binary) << source;
-  std::remove(out.c_str());
   const std::string command = std::string(TUVO_BINARY_DIR) + "/textc '" + in + "' '" + out + "' kTest " +
                               std::to_string(lines) + " 2>'" + err + "'";
   Result r;

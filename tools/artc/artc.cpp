@@ -33,8 +33,12 @@ struct Layer {
   std::exit(1);
 }
 
+// Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about `":" + std::string&&`.
 std::string Where(const std::string& file, int line, int column = 0) {
-  return file + ":" + std::to_string(line) + (column > 0 ? ":" + std::to_string(column) : "");
+  std::string where = file;
+  where.append(":").append(std::to_string(line));
+  if (column > 0) where.append(":").append(std::to_string(column));
+  return where;
 }
 
 // The CP437 bytes of one character row, 80 cells.
