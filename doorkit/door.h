@@ -15,6 +15,10 @@ void DoorStart();
 void DoorSetActivity(std::string_view activity);
 // Appends one line to the log (the BBS's own under RemoteAccess); never fails visibly.
 void DoorLog(std::string_view text);
+// Runs another program with the command line (its metacommands replaced by session data)
+// and returns when it has ended. The session goes to EXITINFO.BBS before and is read back
+// after, so what the program changed there (the time left) is in force afterwards.
+void DoorRunProgram(std::string_view command_line);
 
 // ---- Screen ----------------------------------------------------------------------------
 

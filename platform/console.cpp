@@ -27,6 +27,7 @@ struct Console {
   bool own_fd = false;  // opened here (/dev/tty), closed here
   bool drawing = true;  // false once a write failed: the terminal is gone
   bool break_checking = true;
+  bool lent = false;  // another program has the terminal
   int columns = 0, rows = 0;
   PresenterTerminal terminal;
   PresenterShadow shadow;
@@ -143,6 +144,22 @@ bool SameTerminal(int a, int b) {
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
 }
 
+// What the terminal showed goes up into its scrollback; the PC screen starts on a clear one.
+void ClearIntoScrollback() {
+  const int rows = g_console.rows > 0 ? g_console.rows : kScreenRows;
+  Write("\x1B[0m" + std::string(static_cast<std::size_t>(rows), '\n') + "\x1B[H\x1B[2J");
+}
+
+void ReadSize() {
+  Console& c = g_console;
+  winsize size{};
+  if (ioctl(c.out_fd, TIOCGWINSZ, &size) == 0) {
+    c.columns = size.ws_col;
+    c.rows = size.ws_row;
+  }
+  c.terminal = {TerminalHasTrueColour(std::getenv("COLORTERM")), c.columns, c.rows};
+}
+
 }  // namespace
 
 ConsoleTarget ConsoleTargetFromEnv() {
@@ -190,20 +207,13 @@ bool ConsoleOpen(ConsoleTarget target) {
   c.in_fd = in_fd;
   c.out_fd = out_fd;
   c.own_fd = own_fd;
-  winsize size{};
-  if (ioctl(out_fd, TIOCGWINSZ, &size) == 0) {
-    c.columns = size.ws_col;
-    c.rows = size.ws_row;
-  }
-  c.terminal = {TerminalHasTrueColour(std::getenv("COLORTERM")), c.columns, c.rows};
+  ReadSize();
   g_restore_fd = out_fd;
 
   InstallSignalHandlers();
   InstallLastWaysOut();
   ApplyRawModes();
-  // What the terminal showed goes up into its scrollback; the PC screen starts on a clear one.
-  const int rows = c.rows > 0 ? c.rows : kScreenRows;
-  Write("\x1B[0m" + std::string(static_cast<std::size_t>(rows), '\n') + "\x1B[H\x1B[2J");
+  ClearIntoScrollback();
   SetKeyboardInput(in_fd);
   SetPresentHook(PresentScreen);
   return true;
@@ -229,9 +239,37 @@ void ConsoleClose() {
 
 bool ConsoleIsOpen() { return g_console.open; }
 
+int ConsoleLend() {
+  Console& c = g_console;
+  if (!c.open) return -1;
+  if (!c.lent) {
+    PresentScreen();
+    Write(PresenterClosingBytes(c.shadow, c.terminal));
+    if (g_modes_changed) {
+      g_modes_changed = 0;
+      tcsetattr(c.out_fd, TCSADRAIN, &g_saved_modes);
+    }
+    c.lent = true;
+  }
+  return c.out_fd;
+}
+
+void ConsoleTakeBack() {
+  Console& c = g_console;
+  if (!c.open || !c.lent) return;
+  c.lent = false;
+  // The modes the door found stay the ones it gives back at the end, whatever the program
+  // left behind.
+  ApplyRawModes();
+  ReadSize();
+  ClearIntoScrollback();
+  c.shadow = PresenterShadow{};
+  PresentScreen();
+}
+
 void PresentScreen() {
   Console& c = g_console;
-  if (!c.open) return;
+  if (!c.open || c.lent) return;
   const ScreenFrame frame = TakeScreenFrame();
   Write(PresentDifferences(c.shadow, frame, c.terminal));
 }

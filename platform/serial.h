@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Function numbers (AH).
 inline constexpr std::uint8_t kFossilTransmit = 0x01;    // AL = byte; waits for room
@@ -78,6 +79,23 @@ void SerialSetBreakChecking(bool on);
 // True when TUVO_FOSSIL puts the caller on standard input and output: the sysop's screen must
 // then go elsewhere (/dev/tty or nowhere).
 bool SerialUsesStdio();
+
+// The caller's line as another program gets it while the door waits for that program.
+struct LentLine {
+  bool open = false;      // false: no port is open (a local session)
+  bool on_stdio = false;  // the line is the door's standard input and output
+  std::string device;     // a serial device: the program opens it again by its path
+  int in_fd = -1;         // otherwise the descriptors the program inherits
+  int out_fd = -1;
+  bool telnet = false;
+};
+// Hands on what waits to be sent and gives the line back as the door found it (blocking
+// descriptors, a terminal's own modes), so that the program uses it as a door started by the
+// board would. The driver reads nothing from the line until SerialTakeBack.
+LentLine SerialLend();
+// The driver's own modes again (raw, non-blocking); the next look sees what the program
+// left: input waiting, or a line it hung up.
+void SerialTakeBack();
 
 // System calls the Linux driver has made, for tests and benchmarks.
 std::uint64_t SerialSystemCalls();

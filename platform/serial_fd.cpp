@@ -37,14 +37,19 @@ void MakeNonBlocking(SerialLine& line) {
   }
 }
 
-bool OpenFdLine(int fd, SerialLine& line) {
+bool OpenFdLine(int in_fd, int out_fd, SerialLine& line) {
   NoteSystemCall();
-  if (fd < 0 || fcntl(fd, F_GETFL) < 0) return false;
-  line.in_fd = line.out_fd = fd;
-  line.in_kind = line.out_kind = KindOfFd(fd);
+  if (in_fd < 0 || fcntl(in_fd, F_GETFL) < 0) return false;
+  NoteSystemCall();
+  if (out_fd != in_fd && (out_fd < 0 || fcntl(out_fd, F_GETFL) < 0)) return false;
+  line.in_fd = in_fd;
+  line.out_fd = out_fd;
+  line.in_kind = KindOfFd(in_fd);
+  line.out_kind = out_fd == in_fd ? line.in_kind : KindOfFd(out_fd);
   line.owns_fds = false;  // the board's handle: it stays open for the board
   line.telnet = line.in_kind == FdKind::kSocket;
-  if (line.in_kind == FdKind::kTerminal && !MakeTerminalRaw(fd, line)) return false;
+  if (line.in_kind == FdKind::kTerminal) return MakeTerminalRaw(in_fd, line);
+  if (line.out_kind == FdKind::kTerminal) return MakeTerminalRaw(out_fd, line);
   return true;
 }
 
