@@ -21,8 +21,12 @@ extern char** environ;
 
 namespace {
 
-// Descriptors the program inherits are placed from here on, clear of 0, 1 and 2.
-constexpr int kFirstInheritedFd = 10;
+// The caller's line reaches the program on descriptor 3 (and 4 when it writes elsewhere), as
+// boards hand doors their socket; numbers below 10 are ones every shell can redirect to.
+constexpr int kLineFd = 3;
+constexpr int kLineOutFd = 4;
+// Where the parent keeps the duplicates until the child puts them in place.
+constexpr int kFirstSpareFd = 10;
 
 // Everything the child needs, made before the fork: after it only async-signal-safe calls.
 struct ChildPlan {
@@ -30,7 +34,7 @@ struct ChildPlan {
   std::vector<std::string> arguments;  // [0] is the program as found
   std::vector<std::string> environment;
   int std_fd = -1;       // the standard files' descriptor, -1: the door's own stay
-  int line_in = -1;      // inherited line descriptors (duplicates made for the child)
+  int line_in = -1;      // the line's descriptors, duplicated for the child to put in place
   int line_out = -1;
   int foreground_fd = -1;  // the controlling terminal to give the program, -1: none
   int report_fd = -1;      // the write end of the pipe that reports a failed execve
@@ -61,11 +65,11 @@ std::string PlaceLine(const LentLine& line, int std_fd, ChildPlan& plan) {
   const std::string mode = line.telnet ? "+telnet" : "+raw";
   if (!line.device.empty()) return line.device + mode;
   if (line.on_stdio && std_fd < 0) return "stdio" + mode;
-  plan.line_in = fcntl(line.in_fd, F_DUPFD_CLOEXEC, kFirstInheritedFd);
+  plan.line_in = fcntl(line.in_fd, F_DUPFD_CLOEXEC, kFirstSpareFd);
   if (line.out_fd == line.in_fd || (SameFile(line.in_fd, line.out_fd) && ReadsAndWrites(line.in_fd)))
-    return "fd:" + std::to_string(plan.line_in) + mode;
-  plan.line_out = fcntl(line.out_fd, F_DUPFD_CLOEXEC, kFirstInheritedFd);
-  return "fd:" + std::to_string(plan.line_in) + "," + std::to_string(plan.line_out) + mode;
+    return "fd:" + std::to_string(kLineFd) + mode;
+  plan.line_out = fcntl(line.out_fd, F_DUPFD_CLOEXEC, kFirstSpareFd);
+  return "fd:" + std::to_string(kLineFd) + "," + std::to_string(kLineOutFd) + mode;
 }
 
 std::vector<std::string> ChildEnvironment(const std::string& fossil) {
@@ -83,10 +87,6 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   return pointers;
 }
 
-void Inherit(int fd) {
-  if (fd >= 0) fcntl(fd, F_SETFD, 0);
-}
-
 // In the child, between fork and execve: async-signal-safe calls only.
 [[noreturn]] void BecomeProgram(const ChildPlan& plan, char* const* argv, char* const* envp) {
   // Handlers do not survive execve, but ignored signals and the mask would.
@@ -101,10 +101,11 @@ void Inherit(int fd) {
     sigprocmask(SIG_BLOCK, &ttou, nullptr);
     tcsetpgrp(plan.foreground_fd, getpid());
   }
+  // The standard files first: the terminal's descriptor may be 3 or 4 itself.
   if (plan.std_fd >= 0)
     for (int target = 0; target <= 2; ++target) dup2(plan.std_fd, target);
-  Inherit(plan.line_in);
-  Inherit(plan.line_out);
+  if (plan.line_in >= 0) dup2(plan.line_in, kLineFd);
+  if (plan.line_out >= 0) dup2(plan.line_out, kLineOutFd);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

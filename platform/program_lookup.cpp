@@ -26,7 +26,17 @@ std::string WhyNotRunnable(const std::string& host_path) {
   return {};
 }
 
+// Relative to the current directory when it is not absolute: the program is run by the
+// path it was found by, whatever it does with its own current directory.
+std::string Absolute(std::string host_path) {
+  if (host_path.starts_with('/')) return host_path;
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return host_path;
+  return std::string(cwd) + "/" + host_path;
+}
+
 ProgramLookup Checked(std::string host_path) {
+  host_path = Absolute(std::move(host_path));
   std::string why = WhyNotRunnable(host_path);
   if (!why.empty()) return {{}, std::move(why)};
   return {std::move(host_path), {}};

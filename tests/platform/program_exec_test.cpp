@@ -1,0 +1,128 @@
+#include "platform/program_exec.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+#include "platform/child_wait.h"
+#include "platform/serial.h"
+#include "platform/signals.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class ProgramExecTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ResetSerial();
+    InstallSignalHandlers();
+    TakePendingSignal();
+    signal_seen_ = 0;
+    SetSignalAction(+[](int number) { signal_seen_ = number; });
+  }
+  void TearDown() override {
+    SetSignalAction(nullptr);
+    ResetSerial();
+    ::unsetenv("TUVO_FOSSIL");
+    TempDirTest::TearDown();
+  }
+  void MakeScript(const std::string& name, const std::string& body) const {
+    MakeFile(name, "#!/bin/sh\n" + body);
+    ::chmod(Path(name).c_str(), 0755);
+  }
+  static inline int signal_seen_ = 0;
+};
+
+TEST_F(ProgramExecTest, TheArgumentsArriveExactlyAndNoShellSeesThem) {
+  MakeScript("args.sh",
+             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.txt\n"
+             "printf '%s' \"${TUVO_FOSSIL-unset}\" > fossil.txt\n");
+  ::setenv("TUVO_FOSSIL", "listen:127.0.0.1:0", 1);  // the door's own, not the program's
+  const ExecOutcome outcome = ExecProgram("ARGS.SH", "Bob; touch x \"$(touch y)\" a|b -rf `touch z`");
+  EXPECT_TRUE(outcome.started) << outcome.failure;
+  EXPECT_EQ(FileBytes("args.txt"), "Bob;\ntouch\nx\n\"$(touch\ny)\"\na|b\n-rf\n`touch\nz`\n");
+  EXPECT_EQ(FileBytes("fossil.txt"), "unset");  // no line in a local session
+  for (const char* made : {"x", "y", "z"}) EXPECT_FALSE(FileExists(made)) << made;
+}
+
+TEST_F(ProgramExecTest, AProgramThatCannotStartSaysWhy) {
+  MakeFile("garbage", "\x7F" "ELF not really");
+  ::chmod(Path("garbage").c_str(), 0755);
+  MakeScript("fails.sh", "exit 3\n");
+  struct Case {
+    const char* program;
+    bool started;
+    const char* failure;
+  } cases[] = {
+      {"nosuch", false, "not found"},
+      {"garbage", false, "Exec format error"},
+      {"fails.sh", true, ""},  // its exit code is not looked at
+  };
+  for (const auto& c : cases) {
+    const ExecOutcome outcome = ExecProgram(c.program, "");
+    EXPECT_EQ(outcome.started, c.started) << c.program;
+    EXPECT_EQ(outcome.failure, c.failure) << c.program;
+  }
+}
+
+TEST_F(ProgramExecTest, AStoppedProgramIsContinued) {
+  MakeScript("stops.sh", "kill -STOP $$\necho resumed > resumed.txt\n");
+  EXPECT_TRUE(ExecProgram("stops.sh", "").started);
+  EXPECT_EQ(FileBytes("resumed.txt"), "resumed\n");
+}
+
+// The door is asked to end while the program runs (the script signals its parent, the door).
+TEST_F(ProgramExecTest, ASignalThatEndsTheDoorReachesTheProgramFirst) {
+  MakeScript("waits.sh", "trap 'echo TERM > heard.txt; exit 0' TERM\nkill -TERM $PPID\nwhile :; do sleep 1; done\n");
+  const auto started = Clock::now();
+  EXPECT_TRUE(ExecProgram("waits.sh", "").started);
+  EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(kChildGraceMs));
+  EXPECT_EQ(FileBytes("heard.txt"), "TERM\n");
+  EXPECT_EQ(signal_seen_, SIGTERM);  // acted on once the program was gone
+}
+
+TEST_F(ProgramExecTest, AProgramDeafToTheSignalIsKilledAfterTheGrace) {
+  MakeScript("deaf.sh", "trap '' TERM HUP\nkill -HUP $PPID\nexec sleep 60\n");
+  const auto started = Clock::now();
+  ExecProgram("deaf.sh", "");
+  EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(kChildGraceMs + 3000));
+  EXPECT_EQ(signal_seen_, SIGHUP);
+}
+
+TEST_F(ProgramExecTest, TheCallersLineIsLentOnDescriptorThree) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  ::setenv("TUVO_FOSSIL", ("fd:" + std::to_string(sv[0])).c_str(), 1);
+  FossilRegs init;
+  init.SetAh(kFossilInit);
+  FossilCall(init);
+  ASSERT_EQ(init.ax, kFossilSignature);
+  MakeScript("greets.sh",
+             "printf '%s' \"$TUVO_FOSSIL\" > fossil.txt\n"
+             "printf 'hello from the program\\r\\n' >&3\n");
+  EXPECT_TRUE(ExecProgram("greets.sh", "").started);
+  EXPECT_EQ(FileBytes("fossil.txt"), "fd:3+telnet");
+  std::string got(64, '\0');
+  pollfd p{sv[1], POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 2000), 1);
+  got.resize(static_cast<std::size_t>(::read(sv[1], got.data(), got.size())));
+  EXPECT_EQ(got, "hello from the program\r\n");
+  FossilRegs status;
+  status.SetAh(kFossilStatus);
+  FossilCall(status);
+  EXPECT_TRUE(status.ax & kStatusCarrier);  // the door still has its caller
+  ResetSerial();
+  ::close(sv[0]);
+  ::close(sv[1]);
+}
+
+}  // namespace
