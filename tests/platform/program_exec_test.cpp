@@ -1,7 +1,9 @@
 #include "platform/program_exec.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 
 #include "platform/child_wait.h"
 #include "platform/serial.h"
@@ -123,6 +126,51 @@ TEST_F(ProgramExecTest, TheCallersLineIsLentOnDescriptorThree) {
   ResetSerial();
   ::close(sv[0]);
   ::close(sv[1]);
+}
+
+// A board's terminal line: the driver makes it raw and non-blocking, the program must get it
+// as the board gave it, or its first read of a quiet line fails at once.
+TEST_F(ProgramExecTest, ATerminalLineIsLentInTheModesTheBoardGaveIt) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  ::setenv("TUVO_FOSSIL", ("fd:" + std::to_string(slave)).c_str(), 1);
+  FossilRegs init;
+  init.SetAh(kFossilInit);
+  FossilCall(init);
+  ASSERT_EQ(init.ax, kFossilSignature);
+  const int door_flags = ::fcntl(slave, F_GETFL);
+  MakeScript("reads.sh", "IFS= read -r line <&3\nprintf '%s' \"$line\" > got.txt\n");
+  std::thread caller([master] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    [[maybe_unused]] const auto n = ::write(master, "typed later\n", 12);
+  });
+  EXPECT_TRUE(ExecProgram("reads.sh", "").started);
+  caller.join();
+  EXPECT_EQ(FileBytes("got.txt"), "typed later");  // a whole line: canonical and blocking
+  EXPECT_EQ(::fcntl(slave, F_GETFL), door_flags);   // the driver's modes are back
+  ResetSerial();
+  ::close(master);
+  ::close(slave);
+}
+
+TEST_F(ProgramExecTest, ALineOnTwoDescriptorsIsLentOnThreeAndFour) {
+  int to_door[2], from_door[2];
+  ASSERT_EQ(::pipe2(to_door, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(from_door, O_CLOEXEC), 0);
+  ::setenv("TUVO_FOSSIL", ("fd:" + std::to_string(to_door[0]) + "," + std::to_string(from_door[1])).c_str(), 1);
+  FossilRegs init;
+  init.SetAh(kFossilInit);
+  FossilCall(init);
+  ASSERT_EQ(init.ax, kFossilSignature);
+  ASSERT_EQ(::write(to_door[1], "ping\n", 5), 5);
+  MakeScript("echoes.sh", "printf '%s' \"$TUVO_FOSSIL\" > fossil.txt\nIFS= read -r line <&3\nprintf '%s!' \"$line\" >&4\n");
+  EXPECT_TRUE(ExecProgram("echoes.sh", "").started);
+  EXPECT_EQ(FileBytes("fossil.txt"), "fd:3,4+raw");
+  char got[16] = {};
+  EXPECT_EQ(::read(from_door[0], got, sizeof got), 5);
+  EXPECT_STREQ(got, "ping!");
+  ResetSerial();
+  for (int fd : {to_door[0], to_door[1], from_door[0], from_door[1]}) ::close(fd);
 }
 
 }  // namespace
