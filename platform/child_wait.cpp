@@ -38,10 +38,15 @@ void DrainChildPipe() {
   }
 }
 
-// The program runs in a process group of its own (its pid): everything it started hears it.
-void PassOn(pid_t pid, int signal_number) {
+// To the program's process group when it has one of its own (its pid), so that everything
+// it started hears it; else to the program alone.
+void Signal(pid_t pid, int signal_number) {
   if (kill(-pid, signal_number) != 0) kill(pid, signal_number);
-  kill(-pid, SIGCONT);  // a stopped program must see it too
+}
+
+void PassOn(pid_t pid, int signal_number) {
+  Signal(pid, signal_number);
+  Signal(pid, SIGCONT);  // a stopped program must see it too
 }
 
 }  // namespace
@@ -70,7 +75,7 @@ int WaitForChild(pid_t pid) {
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG | WUNTRACED);
     if (r == pid && WIFSTOPPED(status)) {
-      kill(-pid, SIGCONT);
+      Signal(pid, SIGCONT);
       continue;
     }
     if (r == pid || (r < 0 && errno != EINTR)) return ending_signal;
@@ -80,8 +85,8 @@ int WaitForChild(pid_t pid) {
     int timeout_ms = -1;
     if (kill_at_ms >= 0) timeout_ms = static_cast<int>(kill_at_ms - MonotonicMs());
     if (kill_at_ms >= 0 && timeout_ms <= 0) {
-      kill(-pid, SIGKILL);
-      kill(pid, SIGKILL);
+      Signal(pid, SIGKILL);
+      kill(pid, SIGKILL);  // the program itself, should it have left its group
       timeout_ms = -1;  // only the end is left to wait for
       kill_at_ms = -1;
     }

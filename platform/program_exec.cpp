@@ -37,18 +37,30 @@ struct ChildPlan {
   int line_in = -1;      // the line's descriptors, duplicated for the child to put in place
   int line_out = -1;
   int foreground_fd = -1;  // the controlling terminal to give the program, -1: none
+  // A process group of its own, so that signals reach everything it starts. Not for a door
+  // in the background of its terminal: there the program shares the door's group and so
+  // its job control (a group of its own would be stopped at its first read).
+  bool own_group = true;
   int report_fd = -1;      // the write end of the pipe that reports a failed execve
 };
 
-// The controlling terminal when this process is in its foreground, else -1.
-int ForegroundTerminal() {
+// Where the door stands on its controlling terminal.
+struct TerminalPlace {
+  int foreground_fd = -1;  // the terminal, when the door is in its foreground
+  bool background = false; // the door has one but is not in its foreground
+};
+
+TerminalPlace PlaceOnTerminal() {
+  TerminalPlace place;
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  if (tcgetpgrp(fd) != getpgrp()) {
+  if (fd < 0) return place;
+  if (tcgetpgrp(fd) == getpgrp()) {
+    place.foreground_fd = fd;
+  } else {
+    place.background = true;
     close(fd);
-    return -1;
   }
-  return fd;
+  return place;
 }
 
 bool SameFile(int a, int b) {
@@ -92,7 +104,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   // Handlers do not survive execve, but ignored signals and the mask would.
   for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD})
     signal(number, SIG_DFL);
-  setpgid(0, 0);
+  if (plan.own_group) setpgid(0, 0);
   if (plan.foreground_fd >= 0) {
     // A background group asking for the terminal would be stopped by SIGTTOU.
     sigset_t ttou;
@@ -154,7 +166,9 @@ ExecOutcome ExecProgram(std::string_view program, std::string_view parameters) {
   const LentLine line = SerialLend();
   if (line.on_stdio && terminal_fd >= 0) plan.std_fd = terminal_fd;
   plan.environment = ChildEnvironment(PlaceLine(line, plan.std_fd, plan));
-  plan.foreground_fd = ForegroundTerminal();
+  const TerminalPlace place = PlaceOnTerminal();
+  plan.foreground_fd = place.foreground_fd;
+  plan.own_group = !place.background;
   std::vector<char*> argv = Pointers(plan.arguments);
   std::vector<char*> envp = Pointers(plan.environment);
 
@@ -172,7 +186,7 @@ ExecOutcome ExecProgram(std::string_view program, std::string_view parameters) {
     if (pid < 0) {
       outcome.failure = std::strerror(errno);
     } else {
-      setpgid(pid, pid);  // also here: the door must not signal its own group by mistake
+      if (plan.own_group) setpgid(pid, pid);  // also here, before the door may signal the group
       if (plan.foreground_fd >= 0) tcsetpgrp(plan.foreground_fd, pid);
       if (const int error = ExecError(report[0]); error != 0) outcome.failure = std::strerror(error);
       outcome.started = outcome.failure.empty();
