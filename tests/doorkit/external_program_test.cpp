@@ -105,6 +105,20 @@ TEST_F(ExternalProgramTest, AProgramThatCannotStartLeavesOneLogLineAndTheSession
   EXPECT_EQ(Session().ExitInfoRecord.TimeLeft(), 60);
 }
 
+TEST_F(ExternalProgramTest, WhateverTheProgramLeavesInExitInfoIsReadWithoutHarm) {
+  for (const char* script : {": > EXITINFO.BBS\n", "head -c 100 /dev/urandom > EXITINFO.BBS\n",
+                             "head -c 5000 /dev/urandom > EXITINFO.BBS\n"}) {
+    SCOPED_TRACE(script);
+    MakeScript("spoils.sh", script);
+    EXPECT_EQ(RunProgramFlow(+[] {
+                DoorRunProgram("spoils.sh");
+                Halt(-1);
+              }),
+              0xFF);  // back from the program: the session went on
+    EXPECT_GE(Session().ExitInfoRecord.TimeLeft(), 1);
+  }
+}
+
 TEST_F(ExternalProgramTest, AProgramThatDeletesExitInfoEndsTheSession) {
   MakeScript("delete.sh", "rm EXITINFO.BBS\n");
   EXPECT_EQ(RunProgramFlow(+[] {

@@ -128,6 +128,34 @@ TEST_F(ProgramExecTest, TheCallersLineIsLentOnDescriptorThree) {
   ::close(sv[1]);
 }
 
+TEST_F(ProgramExecTest, TenMegabytesFromTheProgramAllReachTheCaller) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  ::setenv("TUVO_FOSSIL", ("fd:" + std::to_string(sv[0]) + "+raw").c_str(), 1);
+  FossilRegs init;
+  init.SetAh(kFossilInit);
+  FossilCall(init);
+  ASSERT_EQ(init.ax, kFossilSignature);
+  MakeScript("floods.sh", "head -c 10000000 /dev/zero >&3\n");
+  std::size_t received = 0;
+  std::thread caller([&received, fd = sv[1]] {
+    char bytes[65536];
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 2000) <= 0) return;
+      const ssize_t n = ::read(fd, bytes, sizeof bytes);
+      if (n <= 0) return;
+      received += static_cast<std::size_t>(n);
+    }
+  });
+  EXPECT_TRUE(ExecProgram("floods.sh", "").started);
+  caller.join();
+  EXPECT_EQ(received, 10'000'000u);
+  ResetSerial();
+  ::close(sv[0]);
+  ::close(sv[1]);
+}
+
 // A board's terminal line: the driver makes it raw and non-blocking, the program must get it
 // as the board gave it, or its first read of a quiet line fails at once.
 TEST_F(ProgramExecTest, ATerminalLineIsLentInTheModesTheBoardGaveIt) {
