@@ -37,6 +37,10 @@ void DoorLog(std::string_view text);
 // A line for the sysop before the session runs (a missing file of the door): the local
 // screen, standard error when that screen goes nowhere, and the log.
 void DoorStartupMessage(std::string_view text);
+// Runs another program with the command line (its metacommands replaced by session data)
+// and returns when it has ended. The session goes to EXITINFO.BBS before and is read back
+// after, so what the program changed there (the time left) is in force afterwards.
+void DoorRunProgram(std::string_view command_line);
 
 // ---- Screen ----------------------------------------------------------------------------
 

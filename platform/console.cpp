@@ -33,6 +33,7 @@ struct Console {
   bool own_fd = false;  // opened here (/dev/tty), closed here
   bool own_feed_fd = false;  // the feed's own non-blocking open of the terminal
   bool break_checking = true;
+  bool lent = false;  // another program has the terminal
   int columns = 0, rows = 0;
   bool too_small = false;    // smaller than 80x25: one line says so instead of the screen
   bool clear_first = false;  // the size changed: clear the terminal, then draw it all
@@ -325,9 +326,40 @@ void ConsoleClose() {
 
 bool ConsoleIsOpen() { return g_console.open; }
 
+int ConsoleLend() {
+  Console& c = g_console;
+  if (!c.open) return -1;
+  if (!c.lent) {
+    PresentScreen();
+    FlushFeed(c.feed, kCloseFlushMs);
+    Write(PresenterClosingBytes(c.feed.shadow, c.feed.terminal));
+    FlushFeed(c.feed, kCloseFlushMs);
+    if (g_modes_changed) {
+      g_modes_changed = 0;
+      tcsetattr(c.out_fd, TCSADRAIN, &g_saved_modes);
+    }
+    c.lent = true;
+  }
+  return c.out_fd;
+}
+
+void ConsoleTakeBack() {
+  Console& c = g_console;
+  if (!c.open || !c.lent) return;
+  c.lent = false;
+  // The modes the door found stay the ones it gives back at the end, whatever the program
+  // left behind.
+  ApplyRawModes();
+  FollowWindowSize();  // the size read again, the whole screen drawn anew on a cleared one
+  // What the program left goes up into the scrollback, as at opening.
+  const int rows = c.rows > 0 ? c.rows : kScreenRows;
+  Write("\x1B[0m" + std::string(static_cast<std::size_t>(rows), '\n'));
+  PresentScreen();
+}
+
 void PresentScreen() {
   Console& c = g_console;
-  if (!c.open) return;
+  if (!c.open || c.lent) return;
   if (TakeWindowSizeChange()) FollowWindowSize();
   if (!FeedPending(c.feed)) return;  // the terminal still takes the last frame: this one is skipped
   ClearAfterResize();

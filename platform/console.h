@@ -39,6 +39,15 @@ bool ConsoleOpen(ConsoleTarget target);
 void ConsoleClose();
 bool ConsoleIsOpen();
 
+// Lends the terminal to another program while the door waits for it: what is drawn is
+// brought up to date, default colours, the cursor shown on the line below the screen, the
+// modes as found. Returns the terminal's descriptor, -1 when there is none.
+int ConsoleLend();
+// Takes the terminal back: the door's modes again, its size read again, and the whole
+// screen drawn anew on a cleared terminal (what the program left goes up into the
+// scrollback, as at opening).
+void ConsoleTakeBack();
+
 // Draws the cells that changed since the last drawing, the cursor and pending beeps,
 // without blocking: while the terminal has not taken the last frame, this one is left out
 // (platform/terminal_feed.h). A window-size change (SIGWINCH) draws the whole screen again

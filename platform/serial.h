@@ -103,6 +103,23 @@ bool SerialLineUses(int fd);
 // 127.0.0.1:2323: connection refused"). Empty after a successful initialise.
 std::string SerialFailureReason();
 
+// The caller's line as another program gets it while the door waits for that program.
+struct LentLine {
+  bool open = false;      // false: no port is open (a local session)
+  bool on_stdio = false;  // the line is the door's standard input and output
+  std::string device;     // a serial device: the program opens it again by its path
+  int in_fd = -1;         // otherwise the descriptors the program inherits
+  int out_fd = -1;
+  bool telnet = false;
+};
+// Hands on what waits to be sent and gives the line back as the door found it (blocking
+// descriptors, a terminal's own modes), so that the program uses it as a door started by the
+// board would. The driver reads nothing from the line until SerialTakeBack.
+LentLine SerialLend();
+// The driver's own modes again (raw, non-blocking); the next look sees what the program
+// left: input waiting, or a line it hung up.
+void SerialTakeBack();
+
 // System calls the Linux driver has made, for tests and benchmarks.
 std::uint64_t SerialSystemCalls();
 

@@ -1,5 +1,6 @@
 #include "testing/state_reset.h"
 
+#include "doorkit/console/external_program.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/console/time_watch.h"
 #include "doorkit/session/door_start_end.h"
@@ -55,6 +56,7 @@ void ResetDoorKit() {
   ResetDoorStartEnd();
   ResetNodeActivity();
   ResetStatusLine();
+  SetProgramRunner(nullptr);
   ResetTimeWatch();
   ResetDoorInput();
   ResetKeyQueues();

@@ -15,6 +15,8 @@ namespace {
 
 std::uint32_t g_last_tick = 0;
 
+}  // namespace
+
 // The first poll, and the poll after the count went back to 0 at midnight, count nothing.
 void CountTicks() {
   const std::uint32_t now = BiosTicks();
@@ -26,8 +28,6 @@ void CountTicks() {
   }
   g_last_tick = now;
 }
-
-}  // namespace
 
 void DoorTimeWatch() {
   CountTicks();

@@ -12,6 +12,9 @@ extern std::uint16_t IdleTicks;
 // Ticks not yet turned into a used minute.
 extern std::uint16_t MinuteTicks;
 
+// The tick accounting alone: the ticks since the last one seen are added to the idle and
+// minute counts (the minute count unless TimeFrozen). Ends nothing.
+void CountTicks();
 // Tick accounting, carrier, minutes and the status fields. May end the program.
 void DoorTimeWatch();
 // n minutes more (positive) or fewer (negative) for the caller, a watch after each one.

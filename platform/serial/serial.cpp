@@ -10,6 +10,7 @@
 // and a caller's key is seen as soon as the wait it ended returns.
 #include "platform/serial.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
@@ -96,6 +97,8 @@ struct Port {
   std::int64_t last_look_ms = 0;
   int requests_since_clock = 0;
   bool look_due = true;
+  ChannelKind kind = ChannelKind::kDevice;
+  std::string device_path;  // a serial device's path, for a program the line is lent to
 };
 
 Port g_port;
@@ -294,7 +297,7 @@ void BeforeWait() {
 bool OpenChannel(const ChannelChoice& channel, SerialLine& line) {
   switch (channel.kind) {
     case ChannelKind::kStdio: return OpenStdioLine(line);
-    case ChannelKind::kFd: return OpenFdLine(channel.fd, line);
+    case ChannelKind::kFd: return OpenFdLine(channel.fd, channel.out_fd, line);
     case ChannelKind::kConnect: return OpenConnectLine(channel.host, channel.port, line);
     case ChannelKind::kListen: return OpenListenLine(channel.host, channel.port, line);
     case ChannelKind::kDevice: return OpenDeviceLine(channel.path, g_speed, line);
@@ -362,6 +365,8 @@ void Init(FossilRegs& regs) {
   g_port.open = true;
   g_port.carrier = true;
   g_port.line = line;
+  g_port.kind = channel->kind;
+  g_port.device_path = channel->path;
   if (line.telnet) {
     g_port.telnet = std::make_unique<TelnetFilter>();
     // On a connection it did not accept (a board's socket, a plain TCP launcher) the door
@@ -550,6 +555,45 @@ bool SerialLineUses(int fd) {
 }
 
 std::string SerialFailureReason() { return g_failure; }
+
+LentLine SerialLend() {
+  LentLine lent;
+  if (!g_port.open) return lent;
+  Drain();
+  SerialLine& line = g_port.line;
+  lent.open = true;
+  lent.telnet = line.telnet;
+  if (line.modem_lines && !g_port.device_path.empty()) {
+    // The device keeps the driver's settings (8N1, CLOCAL): the program opens it itself.
+    lent.device = g_port.device_path;
+    return lent;
+  }
+  lent.on_stdio = g_port.kind == ChannelKind::kStdio;
+  lent.in_fd = line.in_fd;
+  lent.out_fd = line.out_fd;
+  if (line.termios_fd >= 0) {
+    NoteSystemCall();
+    tcsetattr(line.termios_fd, TCSADRAIN, &line.saved_termios);
+  }
+  if (line.saved_out_flags >= 0) fcntl(line.out_fd, F_SETFL, line.saved_out_flags);
+  if (line.saved_in_flags >= 0) fcntl(line.in_fd, F_SETFL, line.saved_in_flags);
+  return lent;
+}
+
+void SerialTakeBack() {
+  if (!g_port.open) return;
+  SerialLine& line = g_port.line;
+  if (!line.modem_lines || g_port.device_path.empty()) {
+    // What was found at opening stays what the end gives back.
+    const termios found = line.saved_termios;
+    const int found_in = line.saved_in_flags, found_out = line.saved_out_flags;
+    if (line.termios_fd >= 0) MakeTerminalRaw(line.termios_fd, line);
+    line.saved_termios = found;
+    if (found_in >= 0) fcntl(line.in_fd, F_SETFL, found_in | O_NONBLOCK);
+    if (found_out >= 0) fcntl(line.out_fd, F_SETFL, found_out | O_NONBLOCK);
+  }
+  g_port.look_due = true;
+}
 
 std::uint64_t SerialSystemCalls() { return g_system_calls; }
 

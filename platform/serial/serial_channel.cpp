@@ -49,9 +49,14 @@ std::optional<ChannelChoice> ParseChannel(std::string_view value, std::uint16_t 
     channel.kind = ChannelKind::kStdio;
   } else if (StartsWith(value, "fd:")) {
     channel.kind = ChannelKind::kFd;
+    // "fd:N" reads and writes one descriptor; "fd:N,M" reads N and writes M.
     const std::string_view digits = value.substr(3);
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), channel.fd);
-    if (error != std::errc() || end != digits.data() + digits.size() || channel.fd < 0) return std::nullopt;
+    const char* const last = digits.data() + digits.size();
+    std::from_chars_result read = std::from_chars(digits.data(), last, channel.fd);
+    channel.out_fd = channel.fd;
+    if (read.ec == std::errc() && read.ptr != last && *read.ptr == ',')
+      read = std::from_chars(read.ptr + 1, last, channel.out_fd);
+    if (read.ec != std::errc() || read.ptr != last || channel.fd < 0 || channel.out_fd < 0) return std::nullopt;
   } else if (StartsWith(value, "connect:")) {
     channel.kind = ChannelKind::kConnect;
     if (!SplitHostPort(value.substr(8), channel)) return std::nullopt;

@@ -60,23 +60,26 @@ void MakeNonBlocking(SerialLine& line) {
   }
 }
 
-bool OpenFdLine(int fd, SerialLine& line) {
+bool OpenFdLine(int in_fd, int out_fd, SerialLine& line) {
   NoteSystemCall();
-  if (fd < 0 || fcntl(fd, F_GETFL) < 0) {
-    NoteLineFailure("descriptor " + std::to_string(fd), EBADF);
+  const auto fail = [](int fd, int error) {
+    NoteLineFailure("descriptor " + std::to_string(fd), error);
     return false;
-  }
-  line.in_fd = line.out_fd = fd;
-  line.in_kind = line.out_kind = KindOfFd(fd);
+  };
+  if (in_fd < 0 || fcntl(in_fd, F_GETFL) < 0) return fail(in_fd, EBADF);
+  NoteSystemCall();
+  if (out_fd != in_fd && (out_fd < 0 || fcntl(out_fd, F_GETFL) < 0)) return fail(out_fd, EBADF);
+  line.in_fd = in_fd;
+  line.out_fd = out_fd;
+  line.in_kind = KindOfFd(in_fd);
+  line.out_kind = out_fd == in_fd ? line.in_kind : KindOfFd(out_fd);
   line.owns_fds = false;  // the board's handle: it stays open for the board
   line.telnet = line.in_kind == FdKind::kSocket;
-  if (line.in_kind == FdKind::kTerminal) {
-    if (!MakeTerminalRaw(fd, line)) {
-      NoteLineFailure("descriptor " + std::to_string(fd), errno);
-      return false;
-    }
+  const int terminal = line.in_kind == FdKind::kTerminal ? in_fd : line.out_kind == FdKind::kTerminal ? out_fd : -1;
+  if (terminal >= 0) {
+    if (!MakeTerminalRaw(terminal, line)) return fail(terminal, errno);
     // A serial line handed down by the board (DOOR32.SYS comm type 1) has its modem lines.
-    line.modem_lines = ModemStatusReadable(fd);
+    line.modem_lines = ModemStatusReadable(terminal);
   }
   return true;
 }

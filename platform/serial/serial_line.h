@@ -17,7 +17,8 @@ struct ChannelChoice {
   std::string host;  // connect, listen
   std::string port;  // connect, listen (a service name or number)
   std::string path;  // device
-  int fd = -1;       // fd
+  int fd = -1;       // fd: the descriptor read (and written, unless out_fd differs)
+  int out_fd = -1;   // fd: the descriptor written
   std::optional<bool> telnet;  // from "+telnet" / "+raw"; otherwise the channel's default
   bool utf8 = false;   // "+utf8": the caller's terminal shows UTF-8 (platform/utf8_line.h)
   bool no_cd = false;  // "+nocd": a line without a DCD wire (a three-wire cable)
@@ -56,7 +57,7 @@ struct SerialLine {
 
 // The channels. Each returns false when the channel cannot be opened.
 bool OpenStdioLine(SerialLine& line);
-bool OpenFdLine(int fd, SerialLine& line);
+bool OpenFdLine(int in_fd, int out_fd, SerialLine& line);
 bool OpenConnectLine(const std::string& host, const std::string& port, SerialLine& line);
 bool OpenListenLine(const std::string& host, const std::string& port, SerialLine& line);
 bool OpenDeviceLine(const std::string& path, std::uint32_t bits_per_second, SerialLine& line);

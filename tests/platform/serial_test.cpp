@@ -38,12 +38,14 @@ TEST_F(ChannelTest, NamesTheChannelAndItsTelnetOverride) {
     const char* path;
     int fd;
     std::optional<bool> telnet;
+    int out_fd = -2;  // -2: the same as fd
   } cases[] = {
       {"", ChannelKind::kDevice, "", "", "/dev/ttyS1", -1, std::nullopt},  // DX 1 = COM2
       {"stdio", ChannelKind::kStdio, "", "", "", -1, std::nullopt},
       {"stdio+telnet", ChannelKind::kStdio, "", "", "", -1, true},
       {"fd:7", ChannelKind::kFd, "", "", "", 7, std::nullopt},
       {"fd:12+raw", ChannelKind::kFd, "", "", "", 12, false},
+      {"fd:10,11+telnet", ChannelKind::kFd, "", "", "", 10, true, 11},
       {"connect:bbs.example:2300", ChannelKind::kConnect, "bbs.example", "2300", "", -1, std::nullopt},
       {"connect:[::1]:23", ChannelKind::kConnect, "::1", "23", "", -1, std::nullopt},
       {"listen:127.0.0.1:0+raw", ChannelKind::kListen, "127.0.0.1", "0", "", -1, false},
@@ -59,12 +61,15 @@ TEST_F(ChannelTest, NamesTheChannelAndItsTelnetOverride) {
     EXPECT_EQ(channel->port, c.port);
     EXPECT_EQ(channel->path, c.path);
     EXPECT_EQ(channel->fd, c.fd);
+    if (c.kind == ChannelKind::kFd) {
+      EXPECT_EQ(channel->out_fd, c.out_fd == -2 ? c.fd : c.out_fd);
+    }
     EXPECT_EQ(channel->telnet, c.telnet);
   }
 }
 
 TEST_F(ChannelTest, RefusesWhatNamesNoChannel) {
-  for (const char* value : {"fd:", "fd:x", "fd:-1", "fd:3x", "connect:host", "connect::23",
+  for (const char* value : {"fd:", "fd:x", "fd:-1", "fd:3x", "fd:3,", "fd:3,-4", "fd:,4", "fd:3,4,5", "connect:host", "connect::23",
                             "listen:host:", "COM1", "ttyS0", "stdin"}) {
     EXPECT_FALSE(ParseChannel(value, 0)) << value;
   }
