@@ -41,6 +41,8 @@ constexpr std::size_t kControlQueueLimitBytes = 16 * 1024;
 constexpr int kRequestsPerClockReading = 32;
 // DCD changes wake no poll(): a wait on a serial device looks at the lines this often.
 constexpr int kModemLineLookMs = 100;
+// A transmit into a full buffer hands control to the program's watch this often (a tick).
+constexpr int kTransmitWatchMs = 55;
 constexpr std::uint32_t kDefaultSpeed = 38400;
 // Initialise answers the revision (5) in BH and the highest function (1Bh) in BL.
 constexpr std::uint16_t kFossilInfo = 0x051B;
@@ -91,6 +93,7 @@ std::uint32_t g_speed = kDefaultSpeed;
 bool g_break_checking = true;
 std::uint64_t g_system_calls = 0;
 FossilDriver g_driver = LinuxFossilDriver;
+TransmitWaitHook g_transmit_wait = nullptr;
 
 bool IsSocket(FdKind kind) { return kind == FdKind::kSocket; }
 
@@ -222,9 +225,10 @@ void Look(bool forced) {
     g_port.kernel_empty = KernelOutputEmpty();
 }
 
-// Blocks until the line can take output (want_output) or has input, a signal arrives or,
-// on a serial device, the time to look at DCD again has come.
-void WaitForLine(bool want_input, bool want_output) {
+// Blocks until the line can take output (want_output) or has input, a signal arrives,
+// timeout_ms passes (-1: no limit) or, on a serial device, the time to look at DCD again has
+// come. On the test clock a limited wait only looks, and the clock moves on instead.
+void WaitForLine(bool want_input, bool want_output, int timeout_ms) {
   const SerialLine& line = g_port.line;
   pollfd fds[3];
   nfds_t count = 0;
@@ -238,11 +242,15 @@ void WaitForLine(bool want_input, bool want_output) {
   }
   const nfds_t signal_index = count;
   if (SignalPipeFd() >= 0) fds[count++] = {SignalPipeFd(), POLLIN, 0};
+  int wait_ms = timeout_ms;
+  if (line.modem_lines && (wait_ms < 0 || wait_ms > kModemLineLookMs)) wait_ms = kModemLineLookMs;
+  const bool on_test_clock = wait_ms >= 0 && TestClockActive();
   NoteSystemCall();
-  const int n = poll(fds, count, line.modem_lines ? kModemLineLookMs : -1);
+  const int n = poll(fds, count, on_test_clock ? 0 : wait_ms);
   if (n > 0 && signal_index < count && (fds[signal_index].revents & POLLIN)) {
     if (const int number = TakePendingSignal(); number != 0) ActOnSignal(number);
   }
+  if (on_test_clock && n == 0) AdvanceTestClock(wait_ms);
 }
 
 bool OutputEmpty() {
@@ -334,10 +342,12 @@ void Transmit(std::uint8_t byte) {
   while (g_port.carrier && g_port.tx.size() >= kTransmitBufferBytes) {
     Drain();
     if (g_port.tx.size() < kTransmitBufferBytes) break;
-    WaitForLine(false, true);
+    WaitForLine(false, true, kTransmitWatchMs);
     Look(true);
+    if (g_port.tx.size() < kTransmitBufferBytes) break;
+    if (g_transmit_wait != nullptr && !g_transmit_wait()) return;  // given up: dropped
   }
-  if (!g_port.carrier) return;  // nowhere to send it
+  if (!g_port.carrier || !g_port.open) return;  // nowhere to send it
   if (g_port.telnet) {
     g_port.telnet->Send(byte, g_port.tx.bytes);
   } else {
@@ -351,7 +361,7 @@ std::uint8_t Receive() {
   Look(false);
   while (g_port.rx.empty()) {
     if (!g_port.carrier) return 0;  // nothing will come
-    WaitForLine(true, !g_port.tx.empty() || !g_port.control.empty());
+    WaitForLine(true, !g_port.tx.empty() || !g_port.control.empty(), -1);
     Look(true);
   }
   const std::uint8_t byte = g_port.rx.front();
@@ -383,6 +393,12 @@ void PurgeOutput() {
     NoteSystemCall();
     tcflush(line.out_fd, TCOFLUSH);
   }
+}
+
+// Only what the driver holds: bytes still in the kernel arrive later, as new input.
+void PurgeInput() {
+  if (!g_port.open) return;
+  g_port.rx.Clear();
 }
 
 void SetBreak(bool start) {
@@ -426,6 +442,9 @@ void LinuxFossilDriver(FossilRegs& regs) {
     case kFossilPurgeOutput:
       PurgeOutput();
       break;
+    case kFossilPurgeInput:
+      PurgeInput();
+      break;
     case kFossilBreak:
       SetBreak(regs.Al() != 0);
       break;
@@ -447,6 +466,8 @@ bool SerialUsesStdio() {
   return channel && channel->kind == ChannelKind::kStdio;
 }
 
+void SetTransmitWaitHook(TransmitWaitHook hook) { g_transmit_wait = hook; }
+
 std::uint64_t SerialSystemCalls() { return g_system_calls; }
 
 void ResetSerial() {
@@ -454,5 +475,6 @@ void ResetSerial() {
   g_driver = LinuxFossilDriver;
   g_speed = kDefaultSpeed;
   g_break_checking = true;
+  g_transmit_wait = nullptr;
   SetStdioFds(STDIN_FILENO, STDOUT_FILENO);
 }

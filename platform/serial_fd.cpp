@@ -44,6 +44,7 @@ bool OpenFdLine(int fd, SerialLine& line) {
   line.in_kind = line.out_kind = KindOfFd(fd);
   line.owns_fds = false;  // the board's handle: it stays open for the board
   line.telnet = line.in_kind == FdKind::kSocket;
+  if (line.in_kind == FdKind::kSocket) KeepAlive(fd);
   if (line.in_kind == FdKind::kTerminal && !MakeTerminalRaw(fd, line)) return false;
   return true;
 }

@@ -15,6 +15,7 @@
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/helpers.h"
 #include "doorkit/terminal/key_queues.h"
+#include "doorkit/terminal/send_watch.h"
 #include "platform/runtime.h"
 #include "platform/speaker.h"
 
@@ -75,4 +76,5 @@ void ResetDoorStartEnd() {
   ResetKeyQueues();
   ResetTimeWatch();
   ResetDoorInput();
+  ResetSendWatch();
 }

@@ -15,6 +15,7 @@
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/door_device.h"
 #include "doorkit/terminal/fossil.h"
+#include "doorkit/terminal/send_watch.h"
 #include "doorkit/terminal/video_setup.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
@@ -65,6 +66,7 @@ void DoorStart() {
   if (!s.LocalSession && !s.ExitInfoRecord.UserName().empty()) {
     SetFossilPort(static_cast<std::uint16_t>(s.ComPort - 1));
     FossilInit();
+    InstallSendWatch();
   }
   InstallDoorDevice();
   DoorDeviceInstalled = true;

@@ -96,6 +96,11 @@ void PurgeOutput() {
   }
 }
 
+void PurgeInput() {
+  if (NoPort()) return;
+  Call(kFossilPurgeInput);
+}
+
 void SetDTR(bool on) {
   if (NoPort()) return;
   Call(kFossilDtr, on ? 1 : 0);

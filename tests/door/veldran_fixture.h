@@ -88,6 +88,10 @@ class VeldranBoard : public TempDirTest {
     TempDirTest::SetUp();
     ::setenv("RA", dir_.c_str(), 1);
     UseTestClock(2026, 12, 22, 21, 0, 0);
+    // Whatever a test before left of a session (one that never ended) is not this one's.
+    ResetDoorStartEnd();
+    ResetDoorSession();
+    ResetFossil();
     FreshBoard();
   }
   void TearDown() override {
