@@ -11,16 +11,14 @@
 #include "platform/runtime.h"
 #include "platform/serial.h"
 #include "platform/serial_loopback.h"
+#include "tests/fuzz/fuzz_kit.h"
 
 namespace {
 std::string_view g_input;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  UseTestClock(2026, 12, 22, 12, 0, 0);
-  ResetRunTime();
-  ResetDoorSession();
-  ResetDoorStartEnd();
+  fuzz_kit::ResetKit();
   UseSerialLoopback();
   SetFossilPort(0);
   DoorSession& s = Session();
@@ -33,8 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoopbackCarrierChange(false);  // the caller hangs up after the last byte: the end
     for (;;) DoorReadKey();
   });
-  ResetFossil();
-  ResetSerial();
-  UseRealClock();
+  fuzz_kit::ResetKit();
   return 0;
 }
