@@ -37,6 +37,8 @@ constexpr std::size_t kTransmitBufferBytes = 4096;
 constexpr std::size_t kReceiveBufferBytes = 4096;
 // Telnet answers waiting for a peer that does not read.
 constexpr std::size_t kControlQueueLimitBytes = 16 * 1024;
+// Reads of the line at one look while they bring only telnet commands.
+constexpr int kReadsPerLook = 16;
 // Status requests between two readings of the clock.
 constexpr int kRequestsPerClockReading = 32;
 // DCD changes wake no poll(): a wait on a serial device looks at the lines this often.
@@ -159,30 +161,38 @@ void Drain() {
   }
 }
 
-// Takes what has arrived (as much as the receive buffer has room for).
+// Takes what has arrived (as much as the receive buffer has room for). Telnet commands take
+// no room: while reads bring only those, a few more follow, so that a caller sending nothing
+// else costs a look per 64 KiB and not per 4 KiB.
 void ReadLine() {
-  if (!g_port.carrier || g_port.rx.size() >= kReceiveBufferBytes) return;
-  std::uint8_t bytes[kReceiveBufferBytes];
-  const std::size_t room = kReceiveBufferBytes - g_port.rx.size();
-  const SerialLine& line = g_port.line;
-  NoteSystemCall();
-  const ssize_t n = IsSocket(line.in_kind) ? recv(line.in_fd, bytes, room, MSG_DONTWAIT)
-                                           : read(line.in_fd, bytes, room);
-  if (n > 0) {
-    if (g_port.telnet) {
-      g_port.telnet->Receive(bytes, static_cast<std::size_t>(n), g_port.rx.bytes, g_port.control.bytes);
-      // A terminal answers the few requests it makes; a peer whose requests pile up answers
-      // unread is no terminal, and must not be given all of the memory.
-      if (g_port.control.size() > kControlQueueLimitBytes) {
-        Drain();
-        if (g_port.control.size() > kControlQueueLimitBytes) HangUp();
+  for (int reads = 0; reads < kReadsPerLook; ++reads) {
+    if (!g_port.carrier || g_port.rx.size() >= kReceiveBufferBytes) return;
+    std::uint8_t bytes[kReceiveBufferBytes];
+    const std::size_t room = kReceiveBufferBytes - g_port.rx.size();
+    const SerialLine& line = g_port.line;
+    NoteSystemCall();
+    const ssize_t n = IsSocket(line.in_kind) ? recv(line.in_fd, bytes, room, MSG_DONTWAIT)
+                                             : read(line.in_fd, bytes, room);
+    if (n > 0) {
+      if (g_port.telnet) {
+        g_port.telnet->Receive(bytes, static_cast<std::size_t>(n), g_port.rx.bytes, g_port.control.bytes);
+        // A terminal answers the few requests it makes; a peer whose requests pile up answers
+        // unread is no terminal, and must not be given all of the memory.
+        if (g_port.control.size() > kControlQueueLimitBytes) {
+          Drain();
+          if (g_port.control.size() > kControlQueueLimitBytes) HangUp();
+        }
+      } else {
+        g_port.rx.bytes.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
       }
+      if (static_cast<std::size_t>(n) < room || !g_port.rx.empty()) return;
     } else {
-      g_port.rx.bytes.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        // The end of the input, EIO of a hung-up terminal, a reset connection.
+        LoseCarrier();
+      }
+      return;
     }
-  } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-    // The end of the input, EIO of a hung-up terminal, a reset connection.
-    LoseCarrier();
   }
 }
 
