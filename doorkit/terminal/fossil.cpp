@@ -1,6 +1,9 @@
 #include "doorkit/terminal/fossil.h"
 
+#include <algorithm>
+
 #include "doorkit/session/session.h"
+#include "doorkit/terminal/send_watch.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"
@@ -75,7 +78,8 @@ bool CarrierDetect() { return (FossilStatus() & kStatusCarrier) != 0; }
 
 void WaitOutputSent() {
   if (NoPort()) return;
-  const std::int64_t give_up_at = SteadyMs() + kOutputSentLimitMs;
+  // Inside the watch of a line that takes nothing, the limit already counting holds.
+  const std::int64_t give_up_at = std::min(SteadyMs() + kOutputSentLimitMs, SendGivesUpAt());
   for (;;) {
     const std::uint16_t status = FossilStatus();
     if ((status & kStatusOutputEmpty) || !(status & kStatusCarrier)) return;

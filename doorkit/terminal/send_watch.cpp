@@ -1,6 +1,7 @@
 #include "doorkit/terminal/send_watch.h"
 
 #include <cstdint>
+#include <limits>
 
 #include "doorkit/door.h"
 #include "doorkit/session/door_end.h"
@@ -40,6 +41,8 @@ bool WatchWhileSending() {
 }  // namespace
 
 void InstallSendWatch() { SetTransmitWaitHook(WatchWhileSending); }
+
+std::int64_t SendGivesUpAt() { return g_give_up_at != 0 ? g_give_up_at : std::numeric_limits<std::int64_t>::max(); }
 
 void ResetSendWatch() {
   g_watching = false;

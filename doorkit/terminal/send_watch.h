@@ -8,8 +8,14 @@
 // (kOutputSentLimitMs); what does not fit by then is dropped.
 #pragma once
 
+#include <cstdint>
+
 // Makes the watch the driver's transmit wait hook.
 void InstallSendWatch();
+
+// When a limited wait to send gives up (see above), so that a wait for the output to be sent
+// started meanwhile ends with it; INT64_MAX while none runs.
+std::int64_t SendGivesUpAt();
 
 // No watch running, no limit counting.
 void ResetSendWatch();

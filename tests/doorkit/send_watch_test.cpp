@@ -75,9 +75,9 @@ TEST_F(SendWatchTest, ACallerWhoStopsReadingIsHungUpForInactivity) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(LogTexts(), std::vector<std::string>{"Keyboard inactivity timeout. User disconnected."});
   // Four idle minutes, and the goodbye's wait for a line that takes nothing: at most as long
-  // as the final flush, for the text and for the wait that follows it.
+  // as the final flush, for the text and the wait for it together.
   EXPECT_GE(minutes, 4.0);
-  EXPECT_LE(minutes, 4.0 + 2 * 0.5 + 0.1);
+  EXPECT_LE(minutes, 4.0 + 0.5 + 0.1);
   EXPECT_FALSE(FossilStatus() & kStatusCarrier);  // hung up
 }
 

@@ -213,7 +213,7 @@ TEST_F(HostileCallerTest, ACallerWhoStopsReadingIsHungUpAfterTheInactivityLimit)
   EXPECT_EQ(LogTexts(), std::vector<std::string>{"Keyboard inactivity timeout. User disconnected."});
   EXPECT_TRUE(RecordWrittenBack());
   EXPECT_GE(minutes, 4.0);
-  EXPECT_LT(minutes, 5.5);
+  EXPECT_LT(minutes, 4.75);
 }
 
 }  // namespace
