@@ -160,14 +160,16 @@ TEST_F(HostileCallerTest, ACallerFloodingFromTheFirstByteGetsTheWholeShowAndEnds
   FloodingCaller caller;
   const DoorRun run = RunDoor(std::ref(caller), std::chrono::seconds(30));
   EXPECT_EQ(run.status, 0);
-  // The caller's screen when the animation's first frame is complete, then at the end.
-  const std::size_t prompt = caller.received.find("press a key");
-  ASSERT_NE(prompt, std::string::npos);
+  // The caller's screen when the animation has begun (the flood's next key ends its frame
+  // after the first character), then at the end.
   vterm_test::Screen screen{vterm_test::Input::kBytes};
-  screen.Feed(caller.received.data(), prompt + 11);
+  std::size_t fed = 0;
+  for (; fed < caller.received.size() && screen.Row(23).rfind("-", 0) != 0; ++fed)
+    screen.Feed(caller.received.data() + fed, 1);
+  ASSERT_LT(fed, caller.received.size()) << "the animation never began";
   EXPECT_TRUE(screen.Shows("Demo picture"));
   EXPECT_TRUE(screen.Shows("Newest Caller"));
-  screen.Feed(caller.received.data() + prompt + 11, caller.received.size() - prompt - 11);
+  screen.Feed(caller.received.data() + fed, caller.received.size() - fed);
   EXPECT_TRUE(screen.Shows("Ansi By Tamsk"));  // the credits: the animation ended on a key
   EXPECT_TRUE(LogTexts().empty()) << Read("TUVO.LOG");  // no hang-up, no error
   EXPECT_TRUE(RecordWrittenBack());
