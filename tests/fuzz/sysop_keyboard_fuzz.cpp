@@ -65,7 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   ::close(pipe_fds[1]);  // the terminal goes: what is pending comes out, nothing more
-  for (int keys = 0; keys < 1'000'000 && LocalKeyPressed(); ++keys) LocalReadKey();
+  // A look takes in a few buffers only (and bytes that make no key yet leave it empty), so
+  // what the pipe still holds takes at most one look per KiB.
+  for (int look = 0; look < 200; ++look)
+    for (int keys = 0; keys < 100'000 && LocalKeyPressed(); ++keys) LocalReadKey();
   if (LocalKeyPressed()) std::abort();  // every key read, and no wait can find more
   ResetKeyboard();
   ::close(pipe_fds[0]);
