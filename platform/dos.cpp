@@ -365,11 +365,21 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
   return Remember(fd, handle, held);
 }
 
-int DosCreate(std::string_view path, int& handle) {
+namespace {
+
+// Create or empty; with in_shared_dir a symbolic link in the file's place is not followed
+// and anything but a plain file (a FIFO, a device) is refused before it is emptied.
+int CreateFile(std::string_view path, int& handle, bool in_shared_dir) {
   handle = -1;
   const std::string host = HostPath(path);
-  const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return DosErrorOf(errno, host);
+  const int extra = in_shared_dir ? O_NOFOLLOW | O_NONBLOCK : 0;
+  const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | extra, 0666);
+  if (fd < 0) return in_shared_dir && errno == ELOOP ? kDosAccessDenied : DosErrorOf(errno, host);
+  struct stat st;
+  if (in_shared_dir && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    return kDosAccessDenied;
+  }
   // A file another open holds with a share mode is not emptied under it (DOS refuses the
   // create with 5 as well).
   if (FileLockedByAnother(fd)) {
@@ -382,8 +392,15 @@ int DosCreate(std::string_view path, int& handle) {
     ::close(fd);
     return DosErrorOf(error, host);
   }
+  if (in_shared_dir) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return Remember(fd, handle);
 }
+
+}  // namespace
+
+int DosCreate(std::string_view path, int& handle) { return CreateFile(path, handle, false); }
+
+int DosCreateInSharedDir(std::string_view path, int& handle) { return CreateFile(path, handle, true); }
 
 int DosRead(int handle, void* buffer, std::size_t count, std::size_t& got) {
   got = 0;

@@ -67,6 +67,10 @@ std::string DosPathOf(std::string_view host_path);
 
 int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle);
 int DosCreate(std::string_view path, int& handle);  // create or truncate, read and write
+// DosCreate for a file in a directory others can write to: a symbolic link in the file's
+// place is not followed (so no file elsewhere is emptied or written through it), and
+// anything but a plain file there is refused; both fail with 5.
+int DosCreateInSharedDir(std::string_view path, int& handle);
 int DosRead(int handle, void* buffer, std::size_t count, std::size_t& got);
 int DosWrite(int handle, const void* buffer, std::size_t count, std::size_t& written);
 int DosSeek(int handle, std::int64_t position);  // from the start

@@ -13,14 +13,20 @@
 
 namespace {
 
+constexpr int kReadsPerPump = 4;
+// Keys the queue holds at most.
+constexpr std::size_t kKeysHeld = 4096;
+
 std::deque<std::uint8_t> g_keys;
 std::uint8_t g_shift_flags = 0;
 int g_input_fd = -1;
 KeyDecoder g_decoder;
 std::int64_t g_last_byte_ms = 0;  // when the bytes now pending arrived (the ESC wait)
 
+// A full queue drops what comes (as the PC's keyboard buffer does), whole pieces only, so
+// that no extended key loses its scan code.
 void Queue(const DecodedKeys& decoded) {
-  if (decoded.pc_keys.empty()) return;
+  if (decoded.pc_keys.empty() || g_keys.size() + decoded.pc_keys.size() > kKeysHeld) return;
   for (char c : decoded.pc_keys) g_keys.push_back(static_cast<std::uint8_t>(c));
   g_shift_flags = decoded.shift_flags;
 }
@@ -33,9 +39,10 @@ void LoseInput() {
   Queue(DecodeKeys(g_decoder, {}, true));
 }
 
-// Takes in what the terminal has sent so far, without blocking.
+// Takes in what the terminal has sent so far, without blocking, but at most a few buffers a
+// call: a terminal that never stops sending (a paste without end) must not hold the program.
 void PumpTerminal() {
-  while (g_input_fd >= 0) {
+  for (int reads = 0; reads < kReadsPerPump && g_input_fd >= 0; ++reads) {
     pollfd p{g_input_fd, POLLIN, 0};
     const int ready = poll(&p, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
@@ -75,6 +82,11 @@ int KeyWaitMs() {
 bool LocalKeyPressed() {
   PumpTerminal();
   return !g_keys.empty();
+}
+
+void DropLocalKeys() {
+  PumpTerminal();
+  g_keys.clear();
 }
 
 std::uint8_t LocalReadKey() {

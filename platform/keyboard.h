@@ -31,6 +31,8 @@ inline constexpr std::uint8_t kShiftAlt = 0x08;
 
 // True when a key waits. Takes in what the terminal has sent, without blocking.
 bool LocalKeyPressed();
+// Takes in what the terminal has sent and drops every key that waits.
+void DropLocalKeys();
 // The next key byte, waiting (without spinning) until there is one.
 std::uint8_t LocalReadKey();
 // The shift flags, where the terminal can tell; else 0.

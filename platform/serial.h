@@ -19,7 +19,8 @@
 // Like a FOSSIL driver it keeps a 4 KiB transmit buffer, handed to the line without blocking
 // when it is full, at every look at the line and before every wait of the program
 // (platform/wait.h); a transmit into a full buffer waits in poll() until the line takes
-// more. "Output empty" means that buffer and the kernel's queue (SIOCOUTQ, TIOCOUTQ) are
+// more, running the program's watch (SetTransmitWaitHook) about once a tick while it waits.
+// "Output empty" means that buffer and the kernel's queue (SIOCOUTQ, TIOCOUTQ) are
 // empty. Status requests are cheap: the line itself is looked at after every wait of the
 // program, and otherwise at most once a millisecond (the steady clock is read at every
 // 32nd request); between looks a request is answered from what the driver knows, so a
@@ -41,6 +42,7 @@ inline constexpr std::uint8_t kFossilInit = 0x04;        // BX = 0 -> AX = 1954h
 inline constexpr std::uint8_t kFossilDeinit = 0x05;
 inline constexpr std::uint8_t kFossilDtr = 0x06;         // AL = 1 raise, 0 lower
 inline constexpr std::uint8_t kFossilPurgeOutput = 0x09;
+inline constexpr std::uint8_t kFossilPurgeInput = 0x0A;  // drops what has been received
 inline constexpr std::uint8_t kFossilBreak = 0x1A;       // AL = 1 start, 0 stop
 
 // The answer of a successful initialise.
@@ -120,9 +122,16 @@ LentLine SerialLend();
 // left: input waiting, or a line it hung up.
 void SerialTakeBack();
 
+// Called about once a tick while a transmit waits for room in a full buffer, so that the
+// program watches its session (carrier, time, keys) as in every other wait; the hook may end
+// the program. False gives the byte up: it is dropped. nullptr: the wait goes on until the
+// line takes more or the carrier goes.
+using TransmitWaitHook = bool (*)();
+void SetTransmitWaitHook(TransmitWaitHook hook);
+
 // System calls the Linux driver has made, for tests and benchmarks.
 std::uint64_t SerialSystemCalls();
 
 // For tests: closes what the Linux driver holds, puts it back as FossilCall's driver and
-// forgets the speed and break setting.
+// forgets the speed, the break setting and the transmit wait hook.
 void ResetSerial();

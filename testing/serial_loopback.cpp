@@ -23,6 +23,7 @@ struct Loopback {
   bool dtr = true;
   bool break_on = false;
   bool initialised = false;
+  int flood = -1;  // after the script: this byte for ever (-1: none)
 };
 
 Loopback g_loop;
@@ -37,7 +38,14 @@ void PlayCarrierChanges() {
 
 bool DataReady() {
   PlayCarrierChanges();
-  return !g_loop.script.empty();
+  return !g_loop.script.empty() || (g_loop.flood >= 0 && g_loop.carrier);
+}
+
+// The bytes that have arrived: those before the next carrier change.
+void DropArrived() {
+  while (!g_loop.script.empty() && std::holds_alternative<std::uint8_t>(g_loop.script.front()))
+    g_loop.script.pop_front();
+  PlayCarrierChanges();
 }
 
 // A status request counts towards the output being sent; the status a transmit answers with
@@ -68,7 +76,9 @@ void LoopbackDriver(FossilRegs& regs) {
       break;
     case kFossilReceive:
       regs.ax = 0;
-      if (DataReady()) {
+      if (DataReady() && g_loop.script.empty()) {
+        regs.ax = static_cast<std::uint8_t>(g_loop.flood);
+      } else if (DataReady()) {
         regs.ax = std::get<std::uint8_t>(g_loop.script.front());
         g_loop.script.pop_front();
         PlayCarrierChanges();
@@ -89,6 +99,9 @@ void LoopbackDriver(FossilRegs& regs) {
       break;
     case kFossilPurgeOutput:
       g_loop.held_for = 0;
+      break;
+    case kFossilPurgeInput:
+      DropArrived();
       break;
     case kFossilBreak:
       g_loop.break_on = regs.Al() != 0;
@@ -118,6 +131,8 @@ const std::string& LoopbackSent() { return g_loop.sent; }
 void LoopbackReceive(std::string_view bytes) {
   for (char c : bytes) g_loop.script.emplace_back(static_cast<std::uint8_t>(c));
 }
+
+void LoopbackFlood(std::uint8_t byte) { g_loop.flood = byte; }
 
 void LoopbackCarrierChange(bool on) { g_loop.script.emplace_back(CarrierEvent{on}); }
 void LoopbackSetCarrier(bool on) { g_loop.carrier = on; }

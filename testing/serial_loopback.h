@@ -26,6 +26,9 @@ const std::string& LoopbackSent();
 // every byte scripted before them has been read.
 void LoopbackReceive(std::string_view bytes);
 void LoopbackCarrierChange(bool on);
+// A caller who never stops sending: once the script is read, byte arrives without end while
+// there is carrier. A purge of the input drops what the script still holds, not the flood.
+void LoopbackFlood(std::uint8_t byte);
 // Carrier, at once.
 void LoopbackSetCarrier(bool on);
 // Carrier drops when this many more bytes have been transmitted.

@@ -16,6 +16,7 @@
 #include "doorkit/terminal/local_ansi.h"
 #include "doorkit/terminal/ra_control_codes.h"
 #include "doorkit/terminal/remote_terminal.h"
+#include "doorkit/terminal/send_watch.h"
 #include "doorkit/terminal/video_setup.h"
 #include "info/ansi_interpreter.h"
 #include "info/equalizer.h"
@@ -59,6 +60,7 @@ void ResetDoorKit() {
   SetProgramRunner(nullptr);
   ResetTimeWatch();
   ResetDoorInput();
+  ResetSendWatch();
   ResetKeyQueues();
   ResetAbortKeys();
   ResetBacktickCodes();

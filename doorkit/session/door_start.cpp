@@ -17,6 +17,7 @@
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/door_device.h"
 #include "doorkit/terminal/fossil.h"
+#include "doorkit/terminal/send_watch.h"
 #include "doorkit/terminal/video_setup.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
@@ -72,6 +73,7 @@ void DoorStart() {
     SetFossilPort(static_cast<std::uint16_t>(s.ComPort - 1));
     SerialSetAvatarCommands(s.AvatarOn);
     FossilInit();
+    InstallSendWatch();
   }
   InstallDoorDevice();
   DoorDeviceInstalled = true;

@@ -22,7 +22,9 @@ void DoorSetActivity(std::string_view activity) {
   const std::string line = g_activity + "\r\n";
   if (!Session().BbsConfigRecord.MultiLine()) return;
   int handle = -1;
-  if (DosCreate(ActivityFileName(), handle) != kDosOk) return;
+  // The activity directory is shared by every node: a link placed there must not lead the
+  // write to another file.
+  if (DosCreateInSharedDir(ActivityFileName(), handle) != kDosOk) return;
   std::size_t written = 0;
   (void)DosWrite(handle, line.data(), line.size(), written);
   (void)DosClose(handle);

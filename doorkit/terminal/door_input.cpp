@@ -186,8 +186,14 @@ std::uint8_t WaitForKeyIn(std::string_view keys) {
   }
 }
 
+// What waits at this moment only: a caller who never stops sending must not keep the flush
+// (and the door) going; the bytes that arrive later are keys for the door's next question.
+// One poll first, so that the watch runs and a hot key the sysop typed still acts.
 void FlushKeys() {
-  while (DoorKeyPressed()) DoorReadKey();
+  DoorKeyPressed();
+  DropQueuedKeys();
+  PurgeInput();
+  DropLocalKeys();
 }
 
 // Ticks are compared on a count that goes on past midnight, so a delay that spans it lasts

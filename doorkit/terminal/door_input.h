@@ -13,7 +13,8 @@ inline constexpr int kEscWaitMs = 100;
 
 // DoorReadKey until the key is one of keys; extended keys are read whole and never match.
 std::uint8_t WaitForKeyIn(std::string_view keys);
-// Reads and drops keys while one waits.
+// Drops the keys that wait now: both queues, what the caller's line and the sysop's
+// keyboard have delivered. Bytes that arrive later stay for the next read.
 void FlushKeys();
 // Gives the rest of this moment away: blocks until input arrives or the next tick is due.
 void TimeSlice();

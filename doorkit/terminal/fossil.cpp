@@ -1,7 +1,10 @@
 #include "doorkit/terminal/fossil.h"
 
+#include <algorithm>
+
 #include "doorkit/session/session.h"
 #include "doorkit/session/startup_message.h"
+#include "doorkit/terminal/send_watch.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"
@@ -77,7 +80,8 @@ bool CarrierDetect() { return (FossilStatus() & kStatusCarrier) != 0; }
 
 void WaitOutputSent() {
   if (NoPort()) return;
-  const std::int64_t give_up_at = SteadyMs() + kOutputSentLimitMs;
+  // Inside the watch of a line that takes nothing, the limit already counting holds.
+  const std::int64_t give_up_at = std::min(SteadyMs() + kOutputSentLimitMs, SendGivesUpAt());
   for (;;) {
     const std::uint16_t status = FossilStatus();
     if ((status & kStatusOutputEmpty) || !(status & kStatusCarrier)) return;
@@ -96,6 +100,11 @@ void PurgeOutput() {
     Call(kFossilBreak, 0);
     Delay(kBreakMs);
   }
+}
+
+void PurgeInput() {
+  if (NoPort()) return;
+  Call(kFossilPurgeInput);
 }
 
 void SetDTR(bool on) {

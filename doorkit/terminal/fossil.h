@@ -36,6 +36,8 @@ bool CarrierDetect();
 void WaitOutputSent();
 // Throws away output not yet sent, then sends a break when MODEM.RA asks for one.
 void PurgeOutput();
+// Throws away what the driver has received and the kit has not read yet.
+void PurgeInput();
 // Raises or lowers DTR; lowering it hangs up.
 void SetDTR(bool on);
 

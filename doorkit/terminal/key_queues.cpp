@@ -41,6 +41,12 @@ bool TakeQueuedKey(std::uint8_t& key) {
   return true;
 }
 
+void DropQueuedKeys() {
+  LocalKeys.clear();
+  RemoteKeys.clear();
+  g_remote_pair_pending = false;
+}
+
 void ResetKeyQueues() {
   LocalKeys.clear();
   RemoteKeys.clear();

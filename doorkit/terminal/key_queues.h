@@ -27,5 +27,8 @@ bool KeysQueued();
 // a caller's extended key follows its 00h. False when both queues are empty.
 bool TakeQueuedKey(std::uint8_t& key);
 
+// Drops every queued key of both queues.
+void DropQueuedKeys();
+
 // Both queues empty, nothing pending.
 void ResetKeyQueues();

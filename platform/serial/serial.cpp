@@ -40,10 +40,14 @@ constexpr std::size_t kTransmitBufferBytes = 4096;
 constexpr std::size_t kReceiveBufferBytes = 4096;
 // Telnet answers waiting for a peer that does not read.
 constexpr std::size_t kControlQueueLimitBytes = 16 * 1024;
+// Reads of the line at one look while they bring only telnet commands.
+constexpr int kReadsPerLook = 16;
 // Status requests between two readings of the clock.
 constexpr int kRequestsPerClockReading = 32;
 // DCD changes wake no poll(): a wait on a serial device looks at the lines this often.
 constexpr int kModemLineLookMs = 100;
+// A transmit into a full buffer hands control to the program's watch this often (a tick).
+constexpr int kTransmitWatchMs = 55;
 constexpr std::uint32_t kDefaultSpeed = 38400;
 // Initialise answers the revision (5) in BH and the highest function (1Bh) in BL.
 constexpr std::uint16_t kFossilInfo = 0x051B;
@@ -108,6 +112,7 @@ std::string g_default_channel;  // what the drop file names, for an unset TUVO_F
 bool g_avatar_commands = false;
 std::uint64_t g_system_calls = 0;
 FossilDriver g_driver = LinuxFossilDriver;
+TransmitWaitHook g_transmit_wait = nullptr;
 
 bool IsSocket(FdKind kind) { return kind == FdKind::kSocket; }
 
@@ -173,16 +178,25 @@ void Drain() {
   }
 }
 
-// Takes what has arrived (as much as the receive buffer has room for).
+// Takes what has arrived (as much as the receive buffer has room for). Telnet commands take
+// no room: while reads bring only those, a few more follow, so that a caller sending nothing
+// else costs a look per 64 KiB and not per 4 KiB.
 void ReadLine() {
-  if (!g_port.carrier || g_port.rx.size() >= kReceiveBufferBytes) return;
-  std::uint8_t bytes[kReceiveBufferBytes];
-  const std::size_t room = kReceiveBufferBytes - g_port.rx.size();
-  const SerialLine& line = g_port.line;
-  NoteSystemCall();
-  const ssize_t n = IsSocket(line.in_kind) ? recv(line.in_fd, bytes, room, MSG_DONTWAIT)
-                                           : read(line.in_fd, bytes, room);
-  if (n > 0) {
+  for (int reads = 0; reads < kReadsPerLook; ++reads) {
+    if (!g_port.carrier || g_port.rx.size() >= kReceiveBufferBytes) return;
+    std::uint8_t bytes[kReceiveBufferBytes];
+    const std::size_t room = kReceiveBufferBytes - g_port.rx.size();
+    const SerialLine& line = g_port.line;
+    NoteSystemCall();
+    const ssize_t n = IsSocket(line.in_kind) ? recv(line.in_fd, bytes, room, MSG_DONTWAIT)
+                                             : read(line.in_fd, bytes, room);
+    if (n <= 0) {
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        // The end of the input, EIO of a hung-up terminal, a reset connection.
+        LoseCarrier();
+      }
+      return;
+    }
     std::string& data = g_port.utf8 ? g_port.received : g_port.rx.bytes;
     if (g_port.telnet) {
       g_port.telnet->Receive(bytes, static_cast<std::size_t>(n), data, g_port.control.bytes);
@@ -199,9 +213,7 @@ void ReadLine() {
       g_port.utf8->Decode(g_port.received, g_port.rx.bytes);
       g_port.received.clear();
     }
-  } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-    // The end of the input, EIO of a hung-up terminal, a reset connection.
-    LoseCarrier();
+    if (static_cast<std::size_t>(n) < room || !g_port.rx.empty()) return;
   }
 }
 
@@ -244,9 +256,10 @@ void Look(bool forced) {
     g_port.kernel_empty = KernelOutputEmpty();
 }
 
-// Blocks until the line can take output (want_output) or has input, a signal arrives or,
-// on a serial device, the time to look at DCD again has come.
-void WaitForLine(bool want_input, bool want_output) {
+// Blocks until the line can take output (want_output) or has input, a signal arrives,
+// timeout_ms passes (-1: no limit) or, on a serial device, the time to look at DCD again has
+// come. On the test clock a limited wait only looks, and the clock moves on instead.
+void WaitForLine(bool want_input, bool want_output, int timeout_ms) {
   const SerialLine& line = g_port.line;
   pollfd fds[3];
   nfds_t count = 0;
@@ -260,11 +273,15 @@ void WaitForLine(bool want_input, bool want_output) {
   }
   const nfds_t signal_index = count;
   if (SignalPipeFd() >= 0) fds[count++] = {SignalPipeFd(), POLLIN, 0};
+  int wait_ms = timeout_ms;
+  if (line.dcd_watched && (wait_ms < 0 || wait_ms > kModemLineLookMs)) wait_ms = kModemLineLookMs;
+  TimeSource* const source = wait_ms >= 0 ? InstalledTimeSource() : nullptr;
   NoteSystemCall();
-  const int n = poll(fds, count, line.dcd_watched ? kModemLineLookMs : -1);
+  const int n = poll(fds, count, source != nullptr ? 0 : wait_ms);
   if (n > 0 && signal_index < count && (fds[signal_index].revents & POLLIN)) {
     if (const int number = TakePendingSignal(); number != 0) ActOnSignal(number);
   }
+  if (source != nullptr && n == 0) source->Pass(wait_ms);
 }
 
 bool OutputEmpty() {
@@ -414,10 +431,12 @@ void Transmit(std::uint8_t byte) {
   while (g_port.carrier && g_port.tx.size() >= kTransmitBufferBytes) {
     Drain();
     if (g_port.tx.size() < kTransmitBufferBytes) break;
-    WaitForLine(false, true);
+    WaitForLine(false, true, kTransmitWatchMs);
     Look(true);
+    if (g_port.tx.size() < kTransmitBufferBytes) break;
+    if (g_transmit_wait != nullptr && !g_transmit_wait()) return;  // given up: dropped
   }
-  if (!g_port.carrier) return;  // nowhere to send it
+  if (!g_port.carrier || !g_port.open) return;  // nowhere to send it
   if (g_port.utf8) {
     std::string glyph;  // at most three bytes: no allocation
     g_port.utf8->Encode(byte, glyph);
@@ -433,7 +452,7 @@ std::uint8_t Receive() {
   Look(false);
   while (g_port.rx.empty()) {
     if (!g_port.carrier) return 0;  // nothing will come
-    WaitForLine(true, !g_port.tx.empty() || !g_port.control.empty());
+    WaitForLine(true, !g_port.tx.empty() || !g_port.control.empty(), -1);
     Look(true);
   }
   const std::uint8_t byte = g_port.rx.front();
@@ -467,6 +486,12 @@ void PurgeOutput() {
     NoteSystemCall();
     tcflush(line.out_fd, TCOFLUSH);
   }
+}
+
+// Only what the driver holds: bytes still in the kernel arrive later, as new input.
+void PurgeInput() {
+  if (!g_port.open) return;
+  g_port.rx.Clear();
 }
 
 void SetBreak(bool start) {
@@ -509,6 +534,9 @@ void LinuxFossilDriver(FossilRegs& regs) {
       break;
     case kFossilPurgeOutput:
       PurgeOutput();
+      break;
+    case kFossilPurgeInput:
+      PurgeInput();
       break;
     case kFossilBreak:
       SetBreak(regs.Al() != 0);
@@ -595,6 +623,8 @@ void SerialTakeBack() {
   g_port.look_due = true;
 }
 
+void SetTransmitWaitHook(TransmitWaitHook hook) { g_transmit_wait = hook; }
+
 std::uint64_t SerialSystemCalls() { return g_system_calls; }
 
 void ResetSerial() {
@@ -605,5 +635,6 @@ void ResetSerial() {
   g_failure.clear();
   g_default_channel.clear();
   g_avatar_commands = false;
+  g_transmit_wait = nullptr;
   SetStdioFds(STDIN_FILENO, STDOUT_FILENO);
 }

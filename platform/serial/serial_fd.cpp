@@ -75,6 +75,7 @@ bool OpenFdLine(int in_fd, int out_fd, SerialLine& line) {
   line.out_kind = out_fd == in_fd ? line.in_kind : KindOfFd(out_fd);
   line.owns_fds = false;  // the board's handle: it stays open for the board
   line.telnet = line.in_kind == FdKind::kSocket;
+  if (line.in_kind == FdKind::kSocket) KeepAlive(in_fd);
   const int terminal = line.in_kind == FdKind::kTerminal ? in_fd : line.out_kind == FdKind::kTerminal ? out_fd : -1;
   if (terminal >= 0) {
     if (!MakeTerminalRaw(terminal, line)) return fail(terminal, errno);

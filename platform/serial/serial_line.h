@@ -61,6 +61,9 @@ bool OpenFdLine(int in_fd, int out_fd, SerialLine& line);
 bool OpenConnectLine(const std::string& host, const std::string& port, SerialLine& line);
 bool OpenListenLine(const std::string& host, const std::string& port, SerialLine& line);
 bool OpenDeviceLine(const std::string& path, std::uint32_t bits_per_second, SerialLine& line);
+// TCP keepalive on a caller's socket, so that a peer that vanished without a word (a cut
+// line, a crashed machine) is noticed as a lost carrier; other sockets are left alone.
+void KeepAlive(int fd);
 // Gives back the settings changed at opening and closes what the line owns.
 void CloseLine(SerialLine& line);
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/screen.h"
@@ -24,6 +25,11 @@
 namespace {
 
 std::atomic<int> g_listening_port{0};
+
+// A silent peer is probed after a minute, then every 15 s; four probes unanswered end it.
+constexpr int kKeepAliveIdleS = 60;
+constexpr int kKeepAliveIntervalS = 15;
+constexpr int kKeepAliveProbes = 4;
 
 struct AddrInfoFree {
   void operator()(addrinfo* list) const { freeaddrinfo(list); }
@@ -54,8 +60,30 @@ void NoDelay(int fd) {
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+}  // namespace
+
+void KeepAlive(int fd) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  NoteSystemCall();
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return;
+  if (address.ss_family != AF_INET && address.ss_family != AF_INET6) return;
+  const int on = 1;
+  NoteSystemCall();
+  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  for (const auto& [option, value] : {std::pair{TCP_KEEPIDLE, kKeepAliveIdleS},
+                                     std::pair{TCP_KEEPINTVL, kKeepAliveIntervalS},
+                                     std::pair{TCP_KEEPCNT, kKeepAliveProbes}}) {
+    NoteSystemCall();
+    setsockopt(fd, IPPROTO_TCP, option, &value, sizeof value);
+  }
+}
+
+namespace {
+
 void UseSocket(int fd, SerialLine& line) {
   NoDelay(fd);
+  KeepAlive(fd);
   line.in_fd = line.out_fd = fd;
   line.in_kind = line.out_kind = FdKind::kSocket;
   line.owns_fds = true;

@@ -34,6 +34,7 @@ bool OpenStdioLine(SerialLine& line) {
   line.out_kind = KindOfFd(g_stdio_out);
   line.owns_fds = false;
   line.telnet = false;
+  if (line.in_kind == FdKind::kSocket) KeepAlive(g_stdio_in);  // a board started from inetd
   if (line.in_kind == FdKind::kTerminal) return MakeTerminalRaw(g_stdio_in, line);
   if (line.out_kind == FdKind::kTerminal) return MakeTerminalRaw(g_stdio_out, line);
   return true;

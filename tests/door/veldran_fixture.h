@@ -93,19 +93,9 @@ inline std::string NumberedName(int n) {
 class VeldranBoard : public TempDirTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
+    TempDirTest::SetUp();  // the whole kit as at program start, whatever ran before
     ::setenv("RA", dir_.c_str(), 1);
     UseTestClock(2026, 12, 22, 21, 0, 0);
-    // Whatever an earlier test left in the kit: an active session, its watches and queues.
-    ResetDoorStartEnd();
-    ResetDoorSession();
-    ResetFossil();
-    ResetTimeWatch();
-    ResetDoorInput();
-    ResetKeyQueues();
-    ResetRemoteTerminal();
-    ResetAvatarFilter();
-    ResetLocalAnsi();
     FreshBoard();
   }
   void TearDown() override {

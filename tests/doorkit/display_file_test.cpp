@@ -286,4 +286,13 @@ TEST_F(DisplayFileTest, WithAbortKeysOtherKeysAreDroppedAndTheFileShowsWhole) {
   EXPECT_FALSE(DoorKeyPressed());
 }
 
+TEST_F(DisplayFileTest, ACallerWhoNeverStopsSendingGetsTheWholeFileAndTheDoorGoesOn) {
+  MakeFile("Screen.ANS", Lines(1, 100));
+  LoopbackFlood('f');
+  const int result = DoorDisplayFile("Screen", "", false);  // returns: the flush takes no flood
+  EXPECT_EQ(result, 'f');
+  EXPECT_EQ(SentToCaller(), Lines(1, 100));
+  EXPECT_EQ(DoorReadKey(), 'f');  // later bytes are keys for the next question
+}
+
 }  // namespace

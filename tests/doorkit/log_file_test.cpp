@@ -1,10 +1,12 @@
 #include "doorkit/session/log_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -175,6 +177,29 @@ TEST_F(ActivityTest, TheActivityDirectoryOfConfigWins) {
   Session().BbsConfigRecord.SetActivityDir(DosPathOf(Path("gone")));
   EXPECT_TRUE(RunAsProgram([] { DoorSetActivity("Veldran"); }).returned);
   EXPECT_TRUE(RunAsProgram(ClearActivity).returned);
+}
+
+TEST_F(ActivityTest, ALinkInTheActivityFilesPlaceLeavesItsTargetAlone) {
+  MakeFile("target", "the sysop's file\r\n");
+  std::filesystem::create_symlink(Path("target"), Path("bbs/UserDoes.3"));
+  DoorSetActivity("Veldran");
+  EXPECT_EQ(FileBytes("target"), "the sysop's file\r\n");
+  ClearActivity();  // takes the link away, not what it names
+  EXPECT_FALSE(FileExists("bbs/UserDoes.3"));
+  EXPECT_EQ(FileBytes("target"), "the sysop's file\r\n");
+}
+
+TEST_F(ActivityTest, AFifoInTheActivityFilesPlaceHoldsNothing) {
+  ASSERT_EQ(::mkfifo(Path("bbs/UserDoes.3").c_str(), 0600), 0);
+  EXPECT_TRUE(RunAsProgram([] { DoorSetActivity("Veldran"); }).returned);  // no open that waits
+}
+
+TEST_F(LogFileTest, TheLogFollowsALinkAsTheSysopMeantIt) {
+  MakeDir("logs");
+  std::filesystem::create_symlink(Path("logs/RA.LOG"), Path("RA.LOG"));
+  Session().BbsConfigRecord.SetLogFileName(DosPathOf(Path("RA.LOG")));
+  DoorLog("Carrier lost.");
+  EXPECT_NE(FileBytes("logs/RA.LOG").find("Carrier lost.\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -12,14 +12,10 @@
 #include "doorkit/terminal/remote_terminal.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "tests/fuzz/fuzz_kit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ResetLocalScreen();
-  ResetDoorSession();
-  ResetRemoteTerminal();
-  ResetAvatarFilter();
-  ResetLocalAnsi();
-  ResetRunTime();  // repeated patterns go to the local screen's own output
+  fuzz_kit::ResetKit();
   if (size == 0) return 0;
   // The first byte sets the scene: status line shown or hidden.
   if ((data[0] & 1) != 0) {
@@ -28,12 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     Session().ExitInfoRecord.SetU8(2263, 10);
   }
-  const LocalScreenState& s = LocalScreen();
-  for (std::size_t i = 1; i < size; ++i) {
-    for (char c : FilterAvatar(data[i])) LocalAnsiWrite(static_cast<std::uint8_t>(c));
-    if (s.cursor_col < s.window_left || s.cursor_col > s.window_right ||
-        s.cursor_row < s.window_top || s.cursor_row > s.window_bottom)
-      std::abort();
-  }
+  fuzz_kit::RunsThrough([data, size] {
+    const LocalScreenState& s = LocalScreen();
+    for (std::size_t i = 1; i < size; ++i) {
+      for (char c : FilterAvatar(data[i])) LocalAnsiWrite(static_cast<std::uint8_t>(c));
+      if (s.cursor_col < s.window_left || s.cursor_col > s.window_right ||
+          s.cursor_row < s.window_top || s.cursor_row > s.window_bottom)
+        std::abort();
+    }
+  });
   return 0;
 }

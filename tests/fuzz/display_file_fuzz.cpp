@@ -26,9 +26,10 @@
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "testing/scripted_keys.h"
 #include "testing/serial_loopback.h"
 #include "testing/test_clock.h"
-#include "testing/scripted_keys.h"
+#include "tests/fuzz/fuzz_kit.h"
 
 namespace {
 std::string g_name;
@@ -50,20 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data + 2 + key_count),
               static_cast<std::streamsize>(size - 2 - key_count));
   }
-  UseTestClock(2026, 12, 22, 21, 0, 0);
-  ResetLocalScreen();
-  ResetDoorSession();
-  ResetRemoteTerminal();
-  ResetAvatarFilter();
-  ResetLocalAnsi();
-  ResetRunTime();
-  ResetFossil();
+  fuzz_kit::ResetKit();
   UseSerialLoopback();
-  ResetKeyboard();
-  ResetKeyQueues();
-  ResetAbortKeys();
-  ResetBacktickCodes();
-  ResetRaControlCodes();
   Session().DoorActive = true;
   Session().AnsiOn = (data[0] & 0x80) != 0;
   Session().AvatarOn = (data[0] & 0x40) != 0;
@@ -78,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PushLocalKeys(std::string(reinterpret_cast<const char*>(data + 2), key_count));
   PushLocalKeys(std::string(64, '='));
   g_name = DosPathOf(scratch.path);
-  RunProgramFlow(ShowFile);
-  ResetRunTime();
-  ResetFossil();
+  fuzz_kit::RunsThrough(ShowFile);
+  fuzz_kit::ResetKit();
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "doorkit/session/exitinfo_file.h"
 #include "doorkit/session/session.h"
 #include "platform/dos.h"
+#include "tests/fuzz/fuzz_kit.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  ResetDoorSession();
+  fuzz_kit::ResetKit();
   Session().BbsDir = Text(std::string_view(DosPathOf(BoardDir().string()) + "\\"));
 
   ReadExitInfo();

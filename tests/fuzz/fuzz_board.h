@@ -20,6 +20,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "testing/test_clock.h"
+#include "tests/fuzz/fuzz_kit.h"
 
 namespace fuzz_board {
 
@@ -47,10 +48,7 @@ inline const Board& TheBoard() {
 // A fresh session whose BbsDir is the board directory.
 inline void FreshSession() {
   const Board& board = TheBoard();
-  CloseLanguage();
-  ResetDoorSession();
-  ResetRunTime();
-  ResetLocalScreen();
+  fuzz_kit::ResetKit();
   Session().BbsDir = Text(DosPathOf(board.dir.string()) + "\\");
 }
 
@@ -65,17 +63,7 @@ inline void RemoveBoardFile(const std::string& name) {
 }
 
 // Runs operation as the program: true when it came back.
-inline bool RunsThrough(void (*operation)()) {
-  static void (*current)() = nullptr;
-  static bool returned = false;
-  current = operation;
-  returned = false;
-  RunProgramFlow([] {
-    current();
-    returned = true;
-  });
-  return returned;
-}
+inline bool RunsThrough(void (*operation)()) { return fuzz_kit::RunsThrough(operation); }
 
 inline void Check(bool ok) {
   if (!ok) std::abort();

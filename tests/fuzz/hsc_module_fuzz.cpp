@@ -7,8 +7,10 @@
 #include "platform/music/hsc_check.h"
 #include "platform/music_player.h"
 #include "testing/music_by_hand.h"
+#include "tests/fuzz/fuzz_kit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_kit::ResetKit();
   const std::span<const std::uint8_t> module(data, size);
   if (!HscModuleIsPlayable(module)) return 0;
   UseMusicByHand(false);

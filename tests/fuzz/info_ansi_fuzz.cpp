@@ -10,17 +10,13 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "testing/test_clock.h"
+#include "tests/fuzz/fuzz_kit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool once = [] {
-    UseTestClock(2026, 12, 22, 1, 0, 0);  // bells advance the test clock, never sleep
-    return true;
-  }();
-  (void)once;
-  ResetLocalScreen();
+  fuzz_kit::ResetKit();  // bells advance the test clock, never sleep
   ResetSpeaker();
   AnsiReset();
-  AnsiWriteText(std::string_view(reinterpret_cast<const char*>(data), size));
+  fuzz_kit::RunsThrough([data, size] { AnsiWriteText(std::string_view(reinterpret_cast<const char*>(data), size)); });
   const LocalScreenState& s = LocalScreen();
   if (s.cursor_col < 0 || s.cursor_col >= kScreenColumns || s.cursor_row < 0 || s.cursor_row >= kScreenRows)
     std::abort();

@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "platform/key_decoder.h"
+#include "tests/fuzz/fuzz_kit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_kit::ResetKit();
   if (size == 0) return 0;
   const std::size_t cut = data[0] % size;  // the first byte says where the first read ends
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);

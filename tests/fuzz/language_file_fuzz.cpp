@@ -4,8 +4,10 @@
 #include <span>
 
 #include "doorkit/session/language_file.h"
+#include "tests/fuzz/fuzz_kit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_kit::ResetKit();
   const std::span<const std::uint8_t> file(data, size);
   const std::uint32_t count = RalTextCount(file);
   const std::uint32_t last = count < 2048 ? count + 1 : 2048;

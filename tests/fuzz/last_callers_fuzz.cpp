@@ -11,6 +11,7 @@
 #include "door/last_callers.h"
 #include "platform/dos.h"
 #include "platform/screen.h"
+#include "tests/fuzz/fuzz_kit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // One scratch file per process, removed at its end.
@@ -24,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   for (const bool no_local : {false, true}) {
-    ResetLocalScreen();
-    ShowLastCallers(DosPathOf(path), no_local);
+    fuzz_kit::ResetKit();
+    fuzz_kit::RunsThrough([no_local] { ShowLastCallers(DosPathOf(scratch.path), no_local); });
   }
   return 0;
 }

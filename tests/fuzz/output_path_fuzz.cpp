@@ -31,39 +31,11 @@
 #include "platform/screen.h"
 #include "testing/serial_loopback.h"
 #include "testing/test_clock.h"
-
-namespace {
-
-std::string_view g_text;
-std::size_t g_piece = 1;
-
-void WriteAll() {
-  const LocalScreenState& s = LocalScreen();
-  while (!g_text.empty()) {
-    const std::string_view write = g_text.substr(0, g_piece);
-    g_text.remove_prefix(write.size());
-    DoorWrite(write);
-    if (s.cursor_col < s.window_left || s.cursor_col > s.window_right ||
-        s.cursor_row < s.window_top || s.cursor_row > s.window_bottom)
-      std::abort();
-  }
-}
-
-}  // namespace
+#include "tests/fuzz/fuzz_kit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  ResetLocalScreen();
-  ResetDoorSession();
-  ResetRemoteTerminal();
-  ResetAvatarFilter();
-  ResetLocalAnsi();
-  ResetRunTime();
-  ResetKeyboard();
-  ResetKeyQueues();
-  ResetAbortKeys();
-  ResetBacktickCodes();
-  ResetRaControlCodes();
+  fuzz_kit::ResetKit();
   UseSerialLoopback();
   UseTestClock(2026, 12, 22, 21, 0, 0);
 
@@ -81,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     session.ExitInfoRecord.SetU8(2263, 10);
   }
+  session.ExitInfoRecord.SetTimeLeft(60);
   const std::size_t piece = std::size_t{data[1]} + 1;
   std::size_t keys = data[2] & 15;
   std::string_view text(reinterpret_cast<const char*>(data + 3), size - 3);
@@ -90,11 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InstallDoorDevice();
   if ((scene & 16) != 0 && !LocalKeys.empty()) AbortKeys = Text(std::string(1, LocalKeys[0]));
 
-  g_text = text;
-  g_piece = piece;
-  RunProgramFlow(WriteAll);
-  ResetRunTime();
-  ResetFossil();
-  ResetSerial();
+  // A code may end the session (^KX hangs up): that ends this input, not the fuzzer.
+  fuzz_kit::RunsThrough([&text, piece] {
+    const LocalScreenState& s = LocalScreen();
+    while (!text.empty()) {
+      const std::string_view write = text.substr(0, piece);
+      text.remove_prefix(write.size());
+      DoorWrite(write);
+      if (s.cursor_col < s.window_left || s.cursor_col > s.window_right ||
+          s.cursor_row < s.window_top || s.cursor_row > s.window_bottom)
+        std::abort();
+    }
+  });
+  fuzz_kit::ResetKit();
   return 0;
 }

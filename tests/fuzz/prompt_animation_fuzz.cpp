@@ -14,8 +14,9 @@
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
-#include "testing/test_clock.h"
 #include "testing/scripted_keys.h"
+#include "testing/test_clock.h"
+#include "tests/fuzz/fuzz_kit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // One scratch file per process, removed at its end.
@@ -28,18 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  UseTestClock(2026, 12, 22, 21, 0, 0);
-  ResetLocalScreen();
-  ResetKeyboard();
+  fuzz_kit::ResetKit();
   const int key_frame = size > 0 ? data[0] % 48 : 0;
   TextRec file;
   AssignText(file, DosPathOf(path));
   if (TextReset(file) != 0) return 0;
-  bool key_seen = false;
-  for (int frame = 0; frame < 40; ++frame) {
-    if (frame == key_frame) PushLocalKeys("x");
-    if (PlayPromptFrame(file, key_seen)) break;
-  }
+  fuzz_kit::RunsThrough([&file, key_frame] {
+    bool key_seen = false;
+    for (int frame = 0; frame < 40; ++frame) {
+      if (frame == key_frame) PushLocalKeys("x");
+      if (PlayPromptFrame(file, key_seen)) break;
+    }
+  });
   TextClose(file);
   return 0;
 }

@@ -12,16 +12,14 @@
 #include "platform/serial.h"
 #include "testing/serial_loopback.h"
 #include "testing/test_clock.h"
+#include "tests/fuzz/fuzz_kit.h"
 
 namespace {
 std::string_view g_input;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  UseTestClock(2026, 12, 22, 12, 0, 0);
-  ResetRunTime();
-  ResetDoorSession();
-  ResetDoorStartEnd();
+  fuzz_kit::ResetKit();
   UseSerialLoopback();
   SetFossilPort(0);
   DoorSession& s = Session();
@@ -34,8 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoopbackCarrierChange(false);  // the caller hangs up after the last byte: the end
     for (;;) DoorReadKey();
   });
-  ResetFossil();
-  ResetSerial();
-  UseRealClock();
+  fuzz_kit::ResetKit();
   return 0;
 }

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "platform/serial/telnet_filter.h"
+#include "tests/fuzz/fuzz_kit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_kit::ResetKit();
   if (size == 0) return 0;
   TelnetFilter filter;
   std::string received, answers;

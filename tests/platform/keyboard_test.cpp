@@ -1,6 +1,7 @@
 #include "platform/keyboard.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,19 @@ TEST_F(KeyboardTest, PushedKeysComeFirst) {
   PushLocalKeys(std::string("\0\x3B", 2));
   Type("z");
   EXPECT_EQ(ReadAll(), std::string("\0\x3Bz", 3));
+}
+
+TEST_F(KeyboardTest, ALookTakesAFewBuffersFromATerminalThatNeverStops) {
+  ASSERT_EQ(fcntl(pipe_[1], F_SETFL, O_NONBLOCK), 0);
+  const std::string paste(4096, 'p');
+  while (write(pipe_[1], paste.data(), paste.size()) > 0) {
+  }
+  EXPECT_TRUE(LocalKeyPressed());  // returns although the terminal is still readable
+  pollfd p{pipe_[0], POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 0), 1);
+  DropLocalKeys();  // what was taken in is gone; the rest comes with the next look
+  EXPECT_TRUE(LocalKeyPressed());
+  EXPECT_EQ(LocalReadKey(), 'p');
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "platform/serial.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
@@ -650,6 +653,69 @@ TEST_F(SerialDriverTest, ALineWithoutModemStatusHasCarrierUntilItIsClosed) {
     for (int i = 0; i < 100 && (Status() & kStatusCarrier); ++i) WaitForInput(10);
     EXPECT_FALSE(Status() & kStatusCarrier);
   }
+}
+
+// A caller who stops reading: the transmit wait hands the program its watch once a tick (on
+// the test clock, without sleeping) and drops the byte when the hook gives up.
+std::vector<std::int64_t> g_hook_calls;
+bool GiveUpAtFifthCall() {
+  g_hook_calls.push_back(SteadyMs());
+  return g_hook_calls.size() < 5;
+}
+
+TEST_F(SerialDriverTest, TransmitIntoAFullBufferRunsTheWatchOnceATick) {
+  UseTestClock(2026, 12, 22, 1, 0, 0);
+  g_hook_calls.clear();
+  SetTransmitWaitHook(GiveUpAtFifthCall);
+  OpenSocketPair();
+  std::size_t sent = 0;
+  while (g_hook_calls.size() < 5 && sent < 16 * 1024 * 1024) {
+    Fossil(kFossilTransmit, 'x');
+    ++sent;
+  }
+  ASSERT_EQ(g_hook_calls.size(), 5u);
+  for (std::size_t i = 1; i < g_hook_calls.size(); ++i) EXPECT_EQ(g_hook_calls[i] - g_hook_calls[i - 1], 55);
+  EXPECT_TRUE(Status() & kStatusCarrier);  // giving up a byte is no hang-up
+  SetTransmitWaitHook(nullptr);
+}
+
+TEST_F(SerialDriverTest, PurgeOfTheInputDropsWhatHasArrivedOnly) {
+  OpenSocketPair();
+  PeerWrite("typed ahead");
+  SleepMs(1);
+  ASSERT_TRUE(Status() & kStatusDataReady);
+  Fossil(kFossilPurgeInput);
+  EXPECT_FALSE(Status() & kStatusDataReady);
+  PeerWrite("y");
+  SleepMs(1);
+  EXPECT_EQ(Fossil(kFossilReceive).Al(), 'y');
+}
+
+TEST_F(SerialDriverTest, ACallersTcpConnectionIsKeptAlive) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  fds_.push_back(listener);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  fds_.push_back(caller);
+  ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int door = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  ASSERT_GE(door, 0);
+  fds_.push_back(door);
+  setenv("TUVO_FOSSIL", ("fd:" + std::to_string(door)).c_str(), 1);
+  ASSERT_EQ(Fossil(kFossilInit).ax, kFossilSignature);
+  int on = 0, idle = 0;
+  socklen_t size = sizeof on;
+  getsockopt(door, SOL_SOCKET, SO_KEEPALIVE, &on, &size);
+  getsockopt(door, IPPROTO_TCP, TCP_KEEPIDLE, &idle, &size);
+  EXPECT_EQ(on, 1);
+  EXPECT_GT(idle, 0);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// Any text as TUVO_FOSSIL: the channel it names, or none; never a channel with a part missing.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/serial.h"
+#include "platform/serial/serial_line.h"
+#include "tests/fuzz/fuzz_kit.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_kit::ResetKit();
+  if (size < 2) return 0;
+  const auto fossil_port = static_cast<std::uint16_t>(data[0] | data[1] << 8);
+  const std::string_view value(reinterpret_cast<const char*>(data) + 2, size - 2);
+  const auto channel = ParseChannel(value, fossil_port);
+  if (channel) {
+    switch (channel->kind) {
+      case ChannelKind::kFd:
+        if (channel->fd < 0) std::abort();
+        break;
+      case ChannelKind::kConnect:
+      case ChannelKind::kListen:
+        if (channel->host.empty() || channel->port.empty()) std::abort();
+        break;
+      case ChannelKind::kDevice:
+        if (channel->path.empty()) std::abort();
+        break;
+      case ChannelKind::kStdio:
+        break;
+    }
+  }
+  if (value.find('\0') == std::string_view::npos) {
+    ::setenv("TUVO_FOSSIL", std::string(value).c_str(), 1);
+    (void)SerialUsesStdio();
+    ::unsetenv("TUVO_FOSSIL");
+  }
+  return 0;
+}
