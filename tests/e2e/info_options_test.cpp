@@ -42,9 +42,12 @@ TEST_F(InfoOptionsTest, EachProgramAnswersHelpAndVersionAndStartsNothing) {
   const Case cases[] = {
       {bin + "/veldran", "veldran",
        {"NOLOCAL", "RA ", "DORNODE", "DORINFO", "TUVO_FOSSIL", "stdio", "fd:N", "connect:HOST:PORT",
-        "listen:HOST:PORT", "/dev/ttyS0", "+telnet", "TUVO_CONSOLE", "TUVO_DRIVE_x", "standard error"}},
+        "listen:HOST:PORT", "/dev/ttyS0", "+telnet", "TUVO_CONSOLE", "socket:PATH", "TUVO_DRIVE_x",
+        "standard error"}},
       {bin + "/halvorn", "halvorn", {"Usage: halvorn"}},
       {bin + "/tools/mkboard", "mkboard", {"Usage: mkboard DESCRIPTION BOARD-DIR"}},
+      {bin + "/tools/tuvo-console", "tuvo-console", {"Usage: tuvo-console", "Ctrl-]"}},
+      {bin + "/tools/tuvo-lastcall", "tuvo-lastcall", {"Usage: tuvo-lastcall logon|logoff", "--keep N"}},
   };
   ::setenv("TUVO_CONSOLE", "none", 1);
   for (const Case& c : cases) {

@@ -20,6 +20,7 @@
 #include "doorkit/text/text_helpers.h"
 #include "locked_file.h"
 #include "platform/dos.h"
+#include "platform/info_options.h"
 
 namespace {
 
@@ -39,6 +40,25 @@ struct Options {
   std::string handle;
   std::string location;
 };
+
+constexpr std::string_view kHelp =
+    "Usage: tuvo-lastcall logon|logoff [--dir DIR] [--keep N] [--node N] [--calls N] [DROPFILE]\n"
+    "       tuvo-lastcall logon|logoff [...] --name NAME [--handle NAME] [--location PLACE] [--speed N]\n"
+    "Keeps a RemoteAccess LASTCALL.BBS on a board that keeps none, run from the board's logon\n"
+    "event (logon: a record is added) and logoff event (logoff: the caller's open record gets\n"
+    "its end time). The caller comes from DROPFILE (DOOR32.SYS, DORINFO?.DEF or EXITINFO.BBS;\n"
+    "without one, the first of these in the current directory) or from --name and the rest.\n"
+    "\n"
+    "  --dir DIR      where LASTCALL.BBS is (default: the directory $RA names)\n"
+    "  --keep N       records kept, older ones dropped (default 100)\n"
+    "  --node N       the node the caller is on\n"
+    "  --calls N      the caller's number of calls\n"
+    "  --help         this text\n"
+    "  --version      the version\n"
+    "\n"
+    "The file is changed under the board's file lock and replaced whole. Exit status: 0 when\n"
+    "written, 1 when the file is locked, not whole records, or cannot be written, 2 for bad\n"
+    "arguments.\n";
 
 int Usage() {
   std::cerr << "usage: tuvo-lastcall logon|logoff [--dir DIR] [--keep N] [--node N] [--calls N] [DROPFILE]\n"
@@ -159,6 +179,7 @@ LastCallCaller CallerOf(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerInfoOption(argc, argv, "tuvo-lastcall", kHelp)) return 0;
   Options options;
   if (!ParseOptions(argc, argv, options)) return Usage();
   LastCallCaller caller = CallerOf(options);

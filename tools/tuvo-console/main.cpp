@@ -5,14 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "attach.h"
 #include "node_socket.h"
+#include "platform/info_options.h"
 
 namespace {
 
-constexpr const char* kHelp =
+constexpr std::string_view kHelp =
     "Usage: tuvo-console [--dir DIR]... [NODE | SOCKET]\n"
     "Lists the running doors that serve their sysop's screen on a socket, or attaches to one.\n"
     "\n"
@@ -57,18 +59,11 @@ std::string SocketOfNode(const std::string& node, const std::vector<std::string>
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerInfoOption(argc, argv, "tuvo-console", kHelp)) return 0;
   std::vector<std::string> given;
   std::string node;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--help") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::puts("tuvo-console (Tuvo) 3.00");
-      return 0;
-    }
     if (arg == "--dir" && i + 1 < argc) {
       given.push_back(argv[++i]);
     } else if (!arg.empty() && arg[0] != '-' && node.empty()) {
