@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 using pty_test::ProgramRun;
 using vterm_test::Screen;
 
-constexpr int kRows = 25;
-
 class AcceptanceTest : public TempDirTest {
  protected:
   // A board from a demo description, with some of its lines replaced or added.
