@@ -52,10 +52,12 @@ void SendAll(int fd, std::string_view bytes) {
   (void)send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
+// Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about `"\t" + std::string&&`.
 std::string StatusLine() {
   std::string line(kConsoleStatusTag);
-  if (g_server.status != nullptr) line += "\t" + g_server.status();
-  return line + "\n";
+  if (g_server.status != nullptr) line.append("\t").append(g_server.status());
+  line.append("\n");
+  return line;
 }
 
 void CloseClient() {

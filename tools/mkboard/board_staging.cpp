@@ -43,7 +43,10 @@ std::optional<fs::path> MakeStagingDir(const fs::path& board_dir, std::string& e
     error = "cannot create " + parent.string() + ": " + ec.message();
     return std::nullopt;
   }
-  std::string pattern = (parent / ("." + board.filename().string() + ".mkboard-XXXXXX")).string();
+  // Built piece by piece: GCC 12 at -O3 warns (-Wrestrict) about `"." + std::string&&`.
+  std::string name = ".";
+  name.append(board.filename().string()).append(".mkboard-XXXXXX");
+  std::string pattern = (parent / name).string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     error = "cannot create a directory in " + parent.string();
     return std::nullopt;
