@@ -11,8 +11,6 @@
 #include "doorkit/session/log_file.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
-#include "doorkit/terminal/key_queues.h"
-#include "doorkit/terminal/send_watch.h"
 #include "doorkit/text/text_helpers.h"
 #include "platform/runtime.h"
 #include "platform/speaker.h"
