@@ -5,15 +5,8 @@
 #
 #   bench/console_socket_idle_cpu.sh [build-dir]   (default build/release)
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-bin=${1:-$top/build/release}
+source "$(dirname "$0")/demo_board.sh"
 seconds=${SECONDS_TO_MEASURE:-10}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-"$bin/tools/mkboard" "$top/demo/board.txt" "$work/board" >/dev/null
-door_dir="$work/board/doors/veldran"
-cp "$bin/veldran" "$door_dir/veldran"
 cd "$work/board"
 RA="$work/board" python3 - "$door_dir/veldran" "$seconds" "$work/board/tuvo/node1.sock" <<'PY'
 import os, subprocess, sys, time

@@ -5,21 +5,13 @@
 #
 #   bench/console_stalled_client.sh [build-dir]   (default build/release)
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-bin=${1:-$top/build/release}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-"$bin/tools/mkboard" "$top/demo/board.txt" "$work/board" >/dev/null
-door_dir="$work/board/doors/veldran"
-cp "$bin/veldran" "$door_dir/veldran"
-python3 - "$work/board/EXITINFO.BBS" "$door_dir/VELDRAN.ANS" <<'PY'
-import struct, sys
-with open(sys.argv[1], "r+b") as f:
-    f.write(struct.pack("<H", 38400))  # a remote caller
+source "$(dirname "$0")/demo_board.sh"
+CallerSpeed 38400
+python3 - "$door_dir/VELDRAN.ANS" <<'PY'
+import os, sys
 line = b"".join(b"\x1b[%d;%dm%s" % (30 + i % 8, 40 + (i // 8) % 8, b"#" * 9) for i in range(8)) + b"\r\n"
-with open(sys.argv[2], "wb") as f:
-    f.write(line * (int(float(__import__("os").environ.get("PICTURE_MB", "4")) * 1024 * 1024) // len(line)))
+with open(sys.argv[1], "wb") as f:
+    f.write(line * (int(float(os.environ.get("PICTURE_MB", "4")) * 1024 * 1024) // len(line)))
 PY
 
 cd "$work/board"

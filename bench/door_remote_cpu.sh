@@ -7,21 +7,10 @@
 #
 #   bench/door_remote_cpu.sh [build-dir]     (default build/release; needs veldran and mkboard)
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-bin=${1:-$top/build/release}
+source "$(dirname "$0")/demo_board.sh"
 seconds=${SECONDS_TO_MEASURE:-10}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-"$bin/tools/mkboard" "$top/demo/board.txt" "$work/board"
-door_dir="$work/board/doors/veldran"
-cp "$bin/veldran" "$door_dir/veldran"
 # The caller on line is remote at 2400 bit/s.
-python3 - "$work/board/EXITINFO.BBS" <<'PY'
-import struct, sys
-with open(sys.argv[1], "r+b") as f:
-    f.write(struct.pack("<H", 2400))
-PY
+CallerSpeed 2400
 
 cd "$work/board"  # the board runs its doors from its own directory
 RA="$work/board" TERM=xterm-256color python3 - "$door_dir/veldran" "$seconds" <<'PY'

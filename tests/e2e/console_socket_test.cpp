@@ -21,6 +21,7 @@
 #include "platform/dos.h"
 #include "support/door_session_files.h"
 #include "support/pty_child.h"
+#include "support/remote_door_board.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"
 
@@ -32,20 +33,10 @@ using vterm_test::Screen;
 
 constexpr auto kTimeout = std::chrono::seconds(20);
 
-class ConsoleSocketTest : public TempDirTest {
+class ConsoleSocketTest : public RemoteDoorBoard {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", Path("veldran"));
-    MakeFile("VELDRAN.ANS", "\x1b[1;37mDemo picture\r\n");
-    MakeFile("VELDRAN.PMT", "-> press a key <-\r\n<- press a key ->\r\n");
-    MakeFile("CONFIG.RA", door_files::ConfigRa(DosPathOf(Path("TUVO.LOG"))));
-    MakeFile("EXITINFO.BBS", door_files::ExitInfo("Remote Caller", 2400, 30));
-    std::string record(118, '\0');
-    const std::string name = "Newest Caller";
-    record[37] = static_cast<char>(name.size());
-    record.replace(38, name.size(), name);
-    MakeFile("LASTCALL.BBS", record);
+    RemoteDoorBoard::SetUp();
     socket_ = Path("consoles/node1.sock");
   }
   void TearDown() override {
@@ -53,7 +44,7 @@ class ConsoleSocketTest : public TempDirTest {
       if (pid > 0 && ::kill(pid, SIGKILL) == 0) ::waitpid(pid, nullptr, 0);
     if (caller_fd_ >= 0) ::close(caller_fd_);
     if (client_master_ >= 0) ::close(client_master_);
-    TempDirTest::TearDown();
+    RemoteDoorBoard::TearDown();
   }
 
   void StartDoor() {

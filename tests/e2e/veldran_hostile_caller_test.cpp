@@ -24,6 +24,7 @@
 #include "platform/dos.h"
 #include "support/door_session_files.h"
 #include "support/pty_child.h"
+#include "support/remote_door_board.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"
 
@@ -37,29 +38,8 @@ struct DoorRun {
   Clock::duration took{};
 };
 
-class HostileCallerTest : public TempDirTest {
+class HostileCallerTest : public RemoteDoorBoard {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", Path("veldran"));
-    MakeFile("VELDRAN.ANS", "\x1b[1;37mDemo picture\r\n");
-    MakeFile("VELDRAN.PMT", "-> press a key <-\r\n<- press a key ->\r\n");
-    config_ = door_files::ConfigRa(DosPathOf(Path("TUVO.LOG")));
-    MakeFile("CONFIG.RA", config_);
-    MakeFile("MODEM.RA", door_files::ModemRa());
-    record_ = door_files::ExitInfo("Remote Caller", 2400, 30);
-    MakeFile("EXITINFO.BBS", record_);
-    std::string record(118, '\0');
-    const std::string name = "Newest Caller";
-    record[37] = static_cast<char>(name.size());
-    record.replace(38, name.size(), name);
-    record[99] = 0x60;  // 2400
-    record[100] = 0x09;
-    MakeFile("LASTCALL.BBS", record);
-    fs::copy_file(std::string(TUVO_SOURCE_DIR) + "/tests/fuzz/corpus/language_file_fuzz/small.ral",
-                  Path("ENGLISH.RAL"));
-  }
-
   // Runs the door with caller playing the caller's end of the line (a blocking socket);
   // the door is killed after limit.
   DoorRun RunDoor(const std::function<void(int fd)>& caller, Clock::duration limit) {
@@ -129,8 +109,6 @@ class HostileCallerTest : public TempDirTest {
     return now.size() == record_.size() && now != record_;
   }
 
-  std::string config_;
-  std::string record_;
 };
 
 // Sends keys without a pause from the first byte on, and reads everything that arrives, until

@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "support/door_session_files.h"
 #include "support/program_run.h"
+#include "support/remote_door_board.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,21 +27,8 @@ using pty_test::ProgramRun;
 using vterm_test::Screen;
 
 
-class VeldranRemoteTest : public TempDirTest {
+class VeldranRemoteTest : public RemoteDoorBoard {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", Path("veldran"));
-    MakeFile("VELDRAN.ANS", "\x1b[1;37mDemo picture\r\n");
-    MakeFile("VELDRAN.PMT", "-> press a key <-\r\n<- press a key ->\r\n");
-    MakeFile("CONFIG.RA", door_files::ConfigRa(DosPathOf(Path("TUVO.LOG"))));
-    MakeFile("MODEM.RA", door_files::ModemRa());
-    record_ = door_files::ExitInfo("Remote Caller", 2400, 30);
-    MakeFile("EXITINFO.BBS", record_);
-    fs::copy_file(std::string(TUVO_SOURCE_DIR) + "/tests/fuzz/corpus/language_file_fuzz/small.ral",
-                  Path("ENGLISH.RAL"));
-    MakeFile("LASTCALL.BBS", door_files::LastCallFile({"Older Caller", "Newest Caller"}));
-  }
 
   // Runs the door until it ends; step sees both screens whenever output arrived and may act
   // (type on the caller's side, hang up, signal).
@@ -64,7 +52,6 @@ class VeldranRemoteTest : public TempDirTest {
 
   static bool AtPrompt(const Screen& s) { return s.Row(23).find("press a key") != std::string::npos; }
 
-  std::string record_;
   std::unique_ptr<ProgramRun> run_;
 };
 
