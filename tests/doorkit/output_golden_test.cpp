@@ -25,7 +25,7 @@
 #include "door/veldran_fixture.h"
 #include "doorkit/door.h"
 #include "doorkit/terminal/display_file.h"
-#include "doorkit/terminal/helpers.h"
+#include "doorkit/text/text_helpers.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
 #include "support/sha256.h"
