@@ -4,8 +4,9 @@
 // When the line itself is asked (one "look": read what has arrived, hand on what waits to be
 // sent, read DCD, ask the kernel whether its output queue is empty): at a status request or
 // a receive when the program has waited since the last look (platform/wait.h calls
-// BeforeWait), or when the steady clock has moved to another millisecond (the clock is read
-// at every 32nd request only: reading it costs more than the rest of a request); and always
+// BeforeWait), or when the coarse steady clock has moved to another millisecond (the clock
+// is read at every 32nd request only: reading it costs more than the rest of a request,
+// also for the requests a write block counts); and always
 // while the driver itself waits. So a status request per byte costs no system call per byte,
 // and a caller's key is seen as soon as the wait it ended returns.
 #include "platform/serial.h"
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -205,14 +207,35 @@ bool KernelOutputEmpty() {
   return queued == 0;
 }
 
-// One look at the line; when forced, whatever the clock says.
-void Look(bool forced) {
-  if (!g_port.open) return;
-  if (!forced && !g_port.look_due && ++g_port.requests_since_clock < kRequestsPerClockReading) return;
+// The clock that spaces the looks: the kernel's coarse steady clock, a third of the cost of
+// the precise one, which a byte-by-byte output reads every 32 bytes; its grain (a few
+// milliseconds) only makes looks between waits rarer. The test clock when tests set it.
+std::int64_t LookClockMs() {
+  if (TestClockActive()) return SteadyMs();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
+}
+
+// Counts one status request: true when it is time to look at the line (after a wait, or
+// at a clock reading that finds another millisecond).
+bool RequestWantsLook() {
+  if (!g_port.look_due && ++g_port.requests_since_clock < kRequestsPerClockReading) return false;
   g_port.requests_since_clock = 0;
-  const std::int64_t now = SteadyMs();
-  if (!forced && !g_port.look_due && now == g_port.last_look_ms) return;
-  g_port.last_look_ms = now;
+  return g_port.look_due || LookClockMs() != g_port.last_look_ms;
+}
+
+// Status requests that would pass now without reading the clock.
+std::size_t RequestsBeforeClockReading() {
+  if (g_port.look_due) return 0;
+  const int left = kRequestsPerClockReading - 1 - g_port.requests_since_clock;
+  return left > 0 ? static_cast<std::size_t>(left) : 0;
+}
+
+// One look at the line.
+void LookAtLine() {
+  g_port.requests_since_clock = 0;
+  g_port.last_look_ms = LookClockMs();
   g_port.look_due = false;
   DispatchPendingSignal();  // a hang-up noted since is lost carrier now
   ReadLine();
@@ -220,6 +243,12 @@ void Look(bool forced) {
   if (g_port.carrier && g_port.line.modem_lines && !DcdOn()) LoseCarrier();
   if (g_port.carrier && g_port.tx.empty() && g_port.control.empty() && !g_port.kernel_empty)
     g_port.kernel_empty = KernelOutputEmpty();
+}
+
+// A status request's look; when forced, whatever the clock says.
+void Look(bool forced) {
+  if (!g_port.open) return;
+  if (forced || RequestWantsLook()) LookAtLine();
 }
 
 // Blocks until the line can take output (want_output) or has input, a signal arrives or,
@@ -329,21 +358,76 @@ void Deinit() {
   g_port = Port{};
 }
 
-void Transmit(std::uint8_t byte) {
-  if (!g_port.open) return;
+// Waits while the transmit buffer is full and the caller is there.
+void WaitForRoom() {
   while (g_port.carrier && g_port.tx.size() >= kTransmitBufferBytes) {
     Drain();
     if (g_port.tx.size() < kTransmitBufferBytes) break;
     WaitForLine(false, true);
     Look(true);
   }
-  if (!g_port.carrier) return;  // nowhere to send it
+}
+
+// Bytes into the transmit buffer, escaped for the line.
+void Queue(const std::uint8_t* bytes, std::size_t count) {
   if (g_port.telnet) {
-    g_port.telnet->Send(byte, g_port.tx.bytes);
+    g_port.telnet->Send(bytes, count, g_port.tx.bytes);
   } else {
-    g_port.tx.bytes.push_back(static_cast<char>(byte));
+    g_port.tx.bytes.append(reinterpret_cast<const char*>(bytes), count);
   }
   if (g_port.tx.size() >= kTransmitBufferBytes) Drain();
+}
+
+void Transmit(std::uint8_t byte) {
+  if (!g_port.open) return;
+  WaitForRoom();
+  if (!g_port.carrier) return;  // nowhere to send it
+  Queue(&byte, 1);
+}
+
+// How many of the bytes fit into room once escaped for the line (at least one: a transmit
+// byte by byte also takes a doubled 0xFF into the last free place).
+std::size_t BytesThatFit(const std::uint8_t* bytes, std::size_t count, std::size_t room) {
+  if (!g_port.telnet) return std::min(count, room);
+  std::size_t n = 0;
+  for (std::size_t used = 0; n < count && used < room; ++n) used += bytes[n] == kTelnetIac ? 2 : 1;
+  return n;
+}
+
+// The bytes of a run, each as a status request and a transmit would take it: a request
+// that reads the clock comes at the same byte as it would one by one, and the bytes
+// between two of them go into the buffer together, as far as it has room.
+// The bytes of a run, each taken as a status request and a transmit would take it: the
+// requests are counted as they come, a look falls on the same byte as it would one by one,
+// and the bytes between two looks go into the buffer together, as far as it has room.
+std::size_t TransmitBlock(const std::uint8_t* bytes, std::size_t count) {
+  if (!g_port.open || count == 0) return 0;
+  std::size_t taken = 0;
+  bool look_wanted = RequestWantsLook();  // the first byte's request
+  for (;;) {
+    if (look_wanted) LookAtLine();
+    WaitForRoom();
+    if (!g_port.carrier) break;  // the rest has nowhere to go
+    const std::size_t fit = BytesThatFit(bytes + taken, count - taken, kTransmitBufferBytes - g_port.tx.size());
+    std::size_t run = 1;
+    look_wanted = false;
+    while (run < fit) {
+      const std::size_t quiet = std::min(RequestsBeforeClockReading(), fit - run);
+      g_port.requests_since_clock += static_cast<int>(quiet);
+      run += quiet;
+      if (run == fit) break;
+      if (RequestWantsLook()) {  // byte taken + run looks first
+        look_wanted = true;
+        break;
+      }
+      ++run;
+    }
+    Queue(bytes + taken, run);
+    taken += run;
+    if (taken == count) break;
+    if (!look_wanted) look_wanted = RequestWantsLook();
+  }
+  return taken;
 }
 
 std::uint8_t Receive() {
@@ -422,6 +506,9 @@ void LinuxFossilDriver(FossilRegs& regs) {
       break;
     case kFossilDtr:
       SetDtr(regs.Al() != 0);
+      break;
+    case kFossilWriteBlock:
+      regs.ax = static_cast<std::uint16_t>(TransmitBlock(regs.es_di, regs.cx));
       break;
     case kFossilPurgeOutput:
       PurgeOutput();

@@ -17,9 +17,10 @@
 // (platform/wait.h); a transmit into a full buffer waits in poll() until the line takes
 // more. "Output empty" means that buffer and the kernel's queue (SIOCOUTQ, TIOCOUTQ) are
 // empty. Status requests are cheap: the line itself is looked at after every wait of the
-// program, and otherwise at most once a millisecond (the steady clock is read at every
-// 32nd request); between looks a request is answered from what the driver knows, so a
-// status request per byte costs no system call per byte.
+// program, and otherwise at most once a millisecond (the coarse steady clock, a few
+// milliseconds of grain, is read at every 32nd request); between looks a request is
+// answered from what the driver knows, so a status request per byte costs no system call
+// per byte.
 //
 // A hang-up, a closed connection, an error on the line, SIGHUP, SIGPIPE and SIGTERM all make
 // the carrier false; none of them ends the process.
@@ -35,6 +36,7 @@ inline constexpr std::uint8_t kFossilInit = 0x04;        // BX = 0 -> AX = 1954h
 inline constexpr std::uint8_t kFossilDeinit = 0x05;
 inline constexpr std::uint8_t kFossilDtr = 0x06;         // AL = 1 raise, 0 lower
 inline constexpr std::uint8_t kFossilPurgeOutput = 0x09;
+inline constexpr std::uint8_t kFossilWriteBlock = 0x19;  // CX bytes at ES:DI -> AX = taken
 inline constexpr std::uint8_t kFossilBreak = 0x1A;       // AL = 1 start, 0 stop
 
 // The answer of a successful initialise.
@@ -50,7 +52,9 @@ inline constexpr std::uint16_t kStatusCarrier = 0x0080;      // AL bit 7: carrie
 struct FossilRegs {
   std::uint16_t ax = 0;
   std::uint16_t bx = 0;
+  std::uint16_t cx = 0;
   std::uint16_t dx = 0;
+  const std::uint8_t* es_di = nullptr;  // the buffer of a block function
 
   std::uint8_t Ah() const { return static_cast<std::uint8_t>(ax >> 8); }
   std::uint8_t Al() const { return static_cast<std::uint8_t>(ax); }
