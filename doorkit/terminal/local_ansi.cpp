@@ -158,10 +158,15 @@ void LocalAnsiWrite(std::uint8_t b) {
 namespace {
 
 // Bytes that LocalAnsiWrite hands to the console to draw: all but ESC, BEL, BS, LF and CR.
-bool IsGlyph(char c) {
-  const auto b = static_cast<std::uint8_t>(c);
-  return b != kEsc && b != 0x07 && b != 0x08 && b != 0x0A && b != 0x0D;
-}
+constexpr std::array<bool, 256> kGlyphs = [] {
+  std::array<bool, 256> glyphs{};
+  glyphs.fill(true);
+  for (std::uint8_t b : {kEsc, std::uint8_t{0x07}, std::uint8_t{0x08}, std::uint8_t{0x0A}, std::uint8_t{0x0D}})
+    glyphs[b] = false;
+  return glyphs;
+}();
+
+bool IsGlyph(char c) { return kGlyphs[static_cast<std::uint8_t>(c)]; }
 
 }  // namespace
 
