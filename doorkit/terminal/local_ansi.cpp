@@ -168,13 +168,18 @@ constexpr std::array<bool, 256> kGlyphs = [] {
 
 bool IsGlyph(char c) { return kGlyphs[static_cast<std::uint8_t>(c)]; }
 
+std::size_t GlyphRun(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && IsGlyph(text[n])) ++n;
+  return n;
+}
+
 }  // namespace
 
 void LocalAnsiWriteText(std::string_view text) {
   while (!text.empty()) {
     if (!g_ansi.in_sequence && !AvatarInsertMode && IsGlyph(text.front())) {
-      const std::size_t run =
-          static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), IsGlyph) - text.begin());
+      const std::size_t run = GlyphRun(text);
       LocalConsoleWriteGlyphs(text.substr(0, run));
       text.remove_prefix(run);
       continue;
