@@ -14,8 +14,10 @@ namespace {
 std::vector<int> g_watched;
 PresentHook g_present = nullptr;
 SerialWaitHook g_serial_wait = nullptr;
+std::uint64_t g_waits = 0;
 
 void Block(int timeout_ms, bool with_watched) {
+  ++g_waits;
   DispatchPendingSignal();
   if (g_serial_wait != nullptr) g_serial_wait();
   if (TestClockActive()) {
@@ -51,6 +53,7 @@ void WaitForInput(int timeout_ms) { Block(timeout_ms, true); }
 void SleepMs(int delay_ms) {
   // Input does not end a sleep, only a signal does.
   if (TestClockActive()) {
+    ++g_waits;
     DispatchPendingSignal();
     PresentBeforeWait();
     AdvanceTestClock(delay_ms);
@@ -59,6 +62,8 @@ void SleepMs(int delay_ms) {
   const std::int64_t deadline = SteadyMs() + delay_ms;
   for (std::int64_t left = delay_ms; left > 0; left = deadline - SteadyMs()) Block(static_cast<int>(left), false);
 }
+
+std::uint64_t WaitsMade() { return g_waits; }
 
 void WatchDescriptor(int fd) {
   if (fd >= 0 && std::find(g_watched.begin(), g_watched.end(), fd) == g_watched.end()) g_watched.push_back(fd);

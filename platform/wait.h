@@ -7,12 +7,18 @@
 // hook still runs first, so a test sees the screen as it stands at every wait.
 #pragma once
 
+#include <cstdint>
+
 // Blocks until a watched descriptor is readable, a signal arrives, or timeout_ms passes
 // (timeout_ms 0 only checks). Pending signals are then acted on (see platform/signals.h).
 void WaitForInput(int timeout_ms);
 
 // Sleeps delay_ms, waking early only for a signal (which is acted on).
 void SleepMs(int delay_ms);
+
+// How many waits the program has made so far: a reader that looks at its input at most
+// once a millisecond looks again whenever this has moved (a wait may have ended for it).
+std::uint64_t WaitsMade();
 
 // Descriptors whose input ends a wait. Up to a handful; the same fd twice counts once.
 void WatchDescriptor(int fd);

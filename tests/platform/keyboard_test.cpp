@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/key_decoder.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -38,6 +39,15 @@ class KeyboardTest : public ::testing::Test {
 
   int pipe_[2] = {-1, -1};
 };
+
+TEST_F(KeyboardTest, OnTheRealClockAKeyThatEndsAWaitIsSeenAtOnce) {
+  UseRealClock();
+  EXPECT_FALSE(LocalKeyPressed());  // the terminal has just been asked
+  Type("k");
+  WaitForInput(10'000);  // ends at once for the key, within the same millisecond or not
+  ASSERT_TRUE(LocalKeyPressed());
+  EXPECT_EQ(LocalReadKey(), 'k');
+}
 
 TEST_F(KeyboardTest, SequenceSplitAcrossReadsBecomesOneKey) {
   Type("\x1B[");
