@@ -129,6 +129,16 @@ void SleepUntilRetraceChange() {
   SleepMs(static_cast<int>(at - now));
 }
 
+void SleepUntilRetraceEnd() {
+  const std::int64_t now = SteadyMs();
+  std::int64_t at = now + 1;
+  if (!InRetrace(now)) {
+    while (!InRetrace(at)) ++at;  // the next retrace begins
+  }
+  while (InRetrace(at)) ++at;  // and ends: at most a frame and a half of arithmetic
+  SleepMs(static_cast<int>(at - now));
+}
+
 void RecordPortAccesses(bool on) { g_vga.recording = on; }
 const std::vector<PortAccess>& PortAccessLog() { return g_vga.log; }
 
