@@ -123,9 +123,7 @@ void FinalByte(std::uint8_t b) {
   }
 }
 
-}  // namespace
-
-void LocalAnsiWrite(std::uint8_t b) {
+inline void InterpretByte(std::uint8_t b) {
   if (b == kEsc) {
     g_ansi.in_sequence = true;
     return;
@@ -154,6 +152,10 @@ void LocalAnsiWrite(std::uint8_t b) {
   FinalByte(b);
   g_ansi.in_sequence = false;
 }
+
+}  // namespace
+
+void LocalAnsiWrite(std::uint8_t b) { InterpretByte(b); }
 
 namespace {
 
@@ -184,8 +186,12 @@ void LocalAnsiWriteText(std::string_view text) {
       text.remove_prefix(run);
       continue;
     }
-    LocalAnsiWrite(static_cast<std::uint8_t>(text.front()));
-    text.remove_prefix(1);
+    // A byte of another kind, and the rest of the sequence it may begin.
+    std::size_t taken = 0;
+    do {
+      InterpretByte(static_cast<std::uint8_t>(text[taken++]));
+    } while (g_ansi.in_sequence && taken < text.size());
+    text.remove_prefix(taken);
   }
 }
 
