@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -129,6 +130,16 @@ long WriteLine(const char* bytes, std::size_t count) {
   return -1;
 }
 
+// Whether bytes hold an odd number of 0xFF, found by the library's search: output has few.
+bool OddFfCount(const char* bytes, std::size_t count) {
+  bool odd = false;
+  for (const char* end = bytes + count;
+       (bytes = static_cast<const char*>(std::memchr(bytes, 0xFF, static_cast<std::size_t>(end - bytes)))) != nullptr;
+       ++bytes)
+    odd = !odd;
+  return odd;
+}
+
 // Sends what waits, as far as the line takes it now.
 void Drain() {
   while (g_port.carrier) {
@@ -148,10 +159,8 @@ void Drain() {
       return;
     }
     if (n == 0) return;
-    if (queue == &g_port.tx && g_port.telnet) {
-      const auto ffs = std::count(queue->data(), queue->data() + n, static_cast<char>(0xFF));
-      if (ffs % 2 != 0) g_port.tx_mid_pair = !g_port.tx_mid_pair;
-    }
+    if (queue == &g_port.tx && g_port.telnet && OddFfCount(queue->data(), static_cast<std::size_t>(n)))
+      g_port.tx_mid_pair = !g_port.tx_mid_pair;
     queue->Consume(static_cast<std::size_t>(n));
     g_port.kernel_empty = false;
     if (static_cast<std::size_t>(n) < count) return;  // the kernel is full for now
