@@ -226,25 +226,14 @@ std::int64_t LookClockMs() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 
-// Counts one status request: true when it is time to look at the line (after a wait, or
-// at a clock reading that finds another millisecond).
-bool RequestWantsLook() {
-  if (!g_port.look_due && ++g_port.requests_since_clock < kRequestsPerClockReading) return false;
+// One look at the line; when forced, whatever the clock says.
+void Look(bool forced) {
+  if (!g_port.open) return;
+  if (!forced && !g_port.look_due && ++g_port.requests_since_clock < kRequestsPerClockReading) return;
   g_port.requests_since_clock = 0;
-  return g_port.look_due || LookClockMs() != g_port.last_look_ms;
-}
-
-// Status requests that would pass now without reading the clock.
-std::size_t RequestsBeforeClockReading() {
-  if (g_port.look_due) return 0;
-  const int left = kRequestsPerClockReading - 1 - g_port.requests_since_clock;
-  return left > 0 ? static_cast<std::size_t>(left) : 0;
-}
-
-// One look at the line.
-void LookAtLine() {
-  g_port.requests_since_clock = 0;
-  g_port.last_look_ms = LookClockMs();
+  const std::int64_t now = LookClockMs();
+  if (!forced && !g_port.look_due && now == g_port.last_look_ms) return;
+  g_port.last_look_ms = now;
   g_port.look_due = false;
   DispatchPendingSignal();  // a hang-up noted since is lost carrier now
   ReadLine();
@@ -252,12 +241,6 @@ void LookAtLine() {
   if (g_port.carrier && g_port.line.modem_lines && !DcdOn()) LoseCarrier();
   if (g_port.carrier && g_port.tx.empty() && g_port.control.empty() && !g_port.kernel_empty)
     g_port.kernel_empty = KernelOutputEmpty();
-}
-
-// A status request's look; when forced, whatever the clock says.
-void Look(bool forced) {
-  if (!g_port.open) return;
-  if (forced || RequestWantsLook()) LookAtLine();
 }
 
 // Blocks until the line can take output (want_output) or has input, a signal arrives or,
@@ -398,43 +381,28 @@ void Transmit(std::uint8_t byte) {
 // byte by byte also takes a doubled 0xFF into the last free place).
 std::size_t BytesThatFit(const std::uint8_t* bytes, std::size_t count, std::size_t room) {
   if (!g_port.telnet) return std::min(count, room);
+  if (count <= room / 2) return count;  // fits even when every byte is doubled
   std::size_t n = 0;
   for (std::size_t used = 0; n < count && used < room; ++n) used += bytes[n] == kTelnetIac ? 2 : 1;
   return n;
 }
 
-// The bytes of a run, each as a status request and a transmit would take it: a request
-// that reads the clock comes at the same byte as it would one by one, and the bytes
-// between two of them go into the buffer together, as far as it has room.
-// The bytes of a run, each taken as a status request and a transmit would take it: the
-// requests are counted as they come, a look falls on the same byte as it would one by one,
-// and the bytes between two looks go into the buffer together, as far as it has room.
+// The bytes of a run after one status request's look: the run's other requests are
+// counted, so that the clock is read at the next request as it would be after them one
+// by one, and the bytes go into the buffer as far as it has room, waiting for more as a
+// transmit does.
 std::size_t TransmitBlock(const std::uint8_t* bytes, std::size_t count) {
   if (!g_port.open || count == 0) return 0;
+  Look(false);
+  const std::size_t counted = std::min<std::size_t>(count - 1, kRequestsPerClockReading);
+  g_port.requests_since_clock += static_cast<int>(counted);
   std::size_t taken = 0;
-  bool look_wanted = RequestWantsLook();  // the first byte's request
-  for (;;) {
-    if (look_wanted) LookAtLine();
+  while (taken < count) {
     WaitForRoom();
     if (!g_port.carrier) break;  // the rest has nowhere to go
-    const std::size_t fit = BytesThatFit(bytes + taken, count - taken, kTransmitBufferBytes - g_port.tx.size());
-    std::size_t run = 1;
-    look_wanted = false;
-    while (run < fit) {
-      const std::size_t quiet = std::min(RequestsBeforeClockReading(), fit - run);
-      g_port.requests_since_clock += static_cast<int>(quiet);
-      run += quiet;
-      if (run == fit) break;
-      if (RequestWantsLook()) {  // byte taken + run looks first
-        look_wanted = true;
-        break;
-      }
-      ++run;
-    }
+    const std::size_t run = BytesThatFit(bytes + taken, count - taken, kTransmitBufferBytes - g_port.tx.size());
     Queue(bytes + taken, run);
     taken += run;
-    if (taken == count) break;
-    if (!look_wanted) look_wanted = RequestWantsLook();
   }
   return taken;
 }

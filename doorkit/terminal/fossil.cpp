@@ -61,8 +61,8 @@ void SendRemoteChar(std::uint8_t ch) {
 
 void SendRemote(std::string_view text) {
   if (NoPort()) return;
-  // One write block call per 64 KiB: the driver takes each byte as a status request and a
-  // transmit would, and drops the rest once carrier is gone.
+  // One write block call per 64 KiB: one status look, each byte counted as a request and
+  // taken as a transmit would take it, the rest dropped once carrier is gone.
   constexpr std::size_t kMaxBlock = 0xFFFF;
   for (std::size_t at = 0; at < text.size(); at += kMaxBlock) {
     const std::string_view block = text.substr(at, kMaxBlock);

@@ -504,14 +504,14 @@ TEST_F(SerialDriverTest, WriteBlockTakesBytesAsStatusAndTransmitWould) {
   OpenSocketPair();
   Status();
   const std::uint64_t before = SerialSystemCalls();
-  // Each byte counts as a status request: 10,000 of them in the same millisecond look at
-  // nothing, only full buffers go out, and 0xFF is doubled also across the buffer's end.
+  // A block is one look and its bytes count as status requests: 10,000 bytes in the same
+  // millisecond send only full buffers, and 0xFF is doubled also across the buffer's end.
   std::string text(10'000, 'x');
   for (std::size_t i = 4090; i < 4100; ++i) text[i] = '\xFF';
   EXPECT_EQ(WriteBlock(text), text.size());
   EXPECT_LE(SerialSystemCalls() - before, 10'010u / 4096 + 1);
   AdvanceTestClock(1);
-  EXPECT_EQ(WriteBlock(std::string(32, 'y')), 32u);  // the 32nd request reads the clock
+  EXPECT_EQ(WriteBlock(std::string(32, 'y')), 32u);  // its first request reads the clock
   EXPECT_GT(SerialSystemCalls() - before, 10'010u / 4096 + 1);
   UseRealClock();  // the next wait hands on what is left
   const std::string expected = text.substr(0, 4090) + std::string(20, '\xFF') + text.substr(4100) + std::string(32, 'y');
