@@ -1,7 +1,7 @@
 // The serial driver as a FOSSIL driver answers INT 14h (FOSSIL revision 5): the kit puts a
-// function number in AH and its arguments in AL, BX, CX, DX (the port) and ES:DI, calls the driver and
-// reads the answer from AX. Only the functions below are served; others leave the registers
-// as they were.
+// function number in AH and its arguments in AL, BX, CX, DX (the port) and ES:DI, calls
+// the driver and reads the answer from AX. Only the functions below are served; others
+// leave the registers as they were.
 //
 // Write block (19h) takes a run of bytes in one call after one status request's look: the
 // other bytes count as status requests towards the next reading of the clock, each byte is
