@@ -52,6 +52,7 @@ TEST(LastCallListRowTest, LengthBytesAboveCapacityStayInsideTheirField) {
 }
 
 TEST(LastCallListRowTest, EachCharacterHasItsOwnColourAndColumn) {
+  ResetDoorSession();  // the local screen alone, whatever session an earlier test left
   ResetLocalScreen();
   TextAttr = 0x17;  // the background the picture left stays under every character
   DrawListRow(BuildListRow(RecordOf(RecordBytes({"Ann", "Oslo", 42, "21:02", "22:10", 0}))), 11);

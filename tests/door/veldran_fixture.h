@@ -18,6 +18,7 @@
 
 #include "door/last_callers.h"
 #include "door/veldran.h"
+#include "doorkit/console/time_watch.h"
 #include "doorkit/session/door_end.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
@@ -88,6 +89,10 @@ class VeldranBoard : public TempDirTest {
     TempDirTest::SetUp();
     ::setenv("RA", dir_.c_str(), 1);
     UseTestClock(2026, 12, 22, 21, 0, 0);
+    // From the kit's reset state: an earlier test may have left a session running, or ticks
+    // counted on another clock.
+    ResetDoorSession();
+    ResetTimeWatch();
     FreshBoard();
   }
   void TearDown() override {
