@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Processor time of the door while it plays its prompt animation: veldran runs on the demo
 # board in a pseudo-terminal for 10 seconds (after a second to draw its picture); the
-# utime + stime it used in that time is reported as a percentage of one core. Goal: under 2%.
+# processor time it used in that time is reported as a percentage of one core. Goal: at most 0.3%.
 #
 #   bench/door_idle_cpu.sh [build-dir]     (default build/release; needs veldran and mkboard)
 set -euo pipefail
@@ -17,12 +17,20 @@ pid, fd = pty.fork()
 if pid == 0:
     os.execv(door, [door])
 fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-ticks_per_s = os.sysconf("SC_CLK_TCK")
+ticks_per_s = 1e9
 
 def cpu_ticks():
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime, stime (fields 14 and 15)
+    # Nanoseconds on a processor (schedstat): finer than utime + stime, which count 10 ms steps.
+    with open("/proc/%d/schedstat" % pid) as f:
+        return int(f.read().split()[0])
+
+def wakes():
+    # Times the door went to sleep and was woken (voluntary context switches).
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    return 0
 
 def drain(until):
     while True:
@@ -37,14 +45,15 @@ def drain(until):
                 return
 
 drain(time.monotonic() + 1.0)  # picture and list
-start_ticks, start = cpu_ticks(), time.monotonic()
+start_ticks, start_wakes, start = cpu_ticks(), wakes(), time.monotonic()
 drain(start + seconds)
 used = (cpu_ticks() - start_ticks) / ticks_per_s
+woken = wakes() - start_wakes
 wall = time.monotonic() - start
 os.write(fd, b" ")
 drain(time.monotonic() + 5.0)
 _, status = os.waitpid(pid, 0)
 percent = 100.0 * used / wall
-print("door idle cpu: %.2f%% of one core (%.2f s over %.1f s), exit %d, goal < 2%%"
-      % (percent, used, wall, os.waitstatus_to_exitcode(status)))
+print("door idle cpu: %.3f%% of one core (%.3f s over %.1f s, %.0f wakes/s), exit %d, goal <= 0.3%%"
+      % (percent, used, wall, woken / wall, os.waitstatus_to_exitcode(status)))
 PY

@@ -2,8 +2,8 @@
 # Processor time of the door during its prompt animation with a remote caller: veldran runs
 # on the demo board with the caller on a socket pair (TUVO_FOSSIL=fd:3) and the sysop's
 # screen in a pseudo-terminal, both read all the time; after 2 seconds for the start and the
-# picture, the utime + stime it uses in 10 seconds is reported as a percentage of one core.
-# Goal: under 2%.
+# picture, the processor time it uses in 10 seconds is reported as a percentage of one core.
+# Goal: at most 0.3%.
 #
 #   bench/door_remote_cpu.sh [build-dir]     (default build/release; needs veldran and mkboard)
 set -euo pipefail
@@ -25,12 +25,20 @@ if pid == 0:
     os.execv(door, [door])
 line.close()
 fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-ticks_per_s = os.sysconf("SC_CLK_TCK")
+ticks_per_s = 1e9
 
 def cpu_ticks():
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime, stime
+    # Nanoseconds on a processor (schedstat): finer than utime + stime, which count 10 ms steps.
+    with open("/proc/%d/schedstat" % pid) as f:
+        return int(f.read().split()[0])
+
+def wakes():
+    # Times the door went to sleep and was woken (voluntary context switches).
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    return 0
 
 received = 0
 def drain(until):
@@ -49,9 +57,10 @@ def drain(until):
                 return
 
 drain(time.monotonic() + 2.0)
-start_ticks, start, start_bytes = cpu_ticks(), time.monotonic(), received
+start_ticks, start_wakes, start, start_bytes = cpu_ticks(), wakes(), time.monotonic(), received
 drain(start + seconds)
 used = (cpu_ticks() - start_ticks) / ticks_per_s
+woken = wakes() - start_wakes
 wall = time.monotonic() - start
 try:
     caller.send(b" ")
@@ -59,6 +68,6 @@ except OSError:
     pass
 drain(time.monotonic() + 5.0)
 _, status = os.waitpid(pid, 0)
-print("door cpu with a remote caller: %.2f%% of one core (%.2f s over %.1f s, %d bytes to the caller), exit %d, goal < 2%%"
-      % (100.0 * used / wall, used, wall, received - start_bytes, os.waitstatus_to_exitcode(status)))
+print("door cpu with a remote caller: %.3f%% of one core (%.3f s over %.1f s, %.0f wakes/s, %d bytes to the caller), exit %d, goal <= 0.3%%"
+      % (100.0 * used / wall, used, wall, woken / wall, received - start_bytes, os.waitstatus_to_exitcode(status)))
 PY

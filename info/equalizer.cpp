@@ -42,7 +42,9 @@ void DrawBar(int channel, int level) {
 }  // namespace
 
 void WaitRetraceEnd() {
-  while ((PortIn(kPortInputStatus) & kStatusVerticalRetrace) == 0) SleepUntilRetraceChange();
+  // Straight to the end of the retrace: waking at its start too would wake the program
+  // twice a frame.
+  SleepUntilRetraceEnd();
   while ((PortIn(kPortInputStatus) & kStatusVerticalRetrace) != 0) SleepUntilRetraceChange();
 }
 

@@ -15,8 +15,14 @@ LocalNow Now() {
   if (g_source != nullptr) return {g_source->Date(), g_source->MsSinceMidnight()};
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
+  // The local date and time change only from one second to the next: the conversion, which
+  // costs more than the rest of a tick read, is made once a second.
+  static thread_local time_t converted_second = -1;
+  static thread_local tm local{};
+  if (ts.tv_sec != converted_second) {
+    localtime_r(&ts.tv_sec, &local);
+    converted_second = ts.tv_sec;
+  }
   const DosDate date{static_cast<std::uint16_t>(local.tm_year + 1900),
                      static_cast<std::uint8_t>(local.tm_mon + 1),
                      static_cast<std::uint8_t>(local.tm_mday),

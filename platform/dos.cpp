@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,10 +22,23 @@
 
 namespace {
 
+// Small reads of a file no other open may write (read-only, deny write or deny all) are
+// served from one read of this many bytes.
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
+
+struct OpenFile {
+  bool reads_ahead = false;
+  std::vector<unsigned char> ahead;  // read from the file, not yet asked for
+  std::size_t ahead_at = 0;
+  HeldShareLock lock;
+
+  std::size_t Unread() const { return ahead.size() - ahead_at; }
+};
+
 // Handles this layer opened; anything else (the terminal, the caller's line) is not a DOS
 // file and must not be read, written or closed through it. Each keeps what its share lock
-// holds beside it.
-std::unordered_map<int, HeldShareLock> g_open_handles;
+// holds and what was read ahead beside it.
+std::unordered_map<int, OpenFile> g_open_files;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -182,11 +196,34 @@ int DosErrorOf(int error, const std::string& host_path) {
 
 int HandleError(int error) { return error == EBADF ? kDosInvalidHandle : kDosAccessDenied; }
 
-bool IsOurs(int handle) { return g_open_handles.count(handle) != 0; }
+bool IsOurs(int handle) { return g_open_files.count(handle) != 0; }
 
-int Remember(int fd, int& handle, HeldShareLock lock = {}) {
-  g_open_handles[fd] = lock;
+int Remember(int fd, int& handle, bool reads_ahead = false, HeldShareLock lock = {}) {
+  g_open_files[fd] = OpenFile{reads_ahead, {}, 0, lock};
   handle = fd;
+  return kDosOk;
+}
+
+// Puts the file's position back to where the program has read, dropping what was read
+// ahead: before anything that uses or changes the position.
+void GiveBackReadAhead(int handle) {
+  OpenFile& file = g_open_files[handle];
+  if (file.Unread() > 0) ::lseek(handle, -static_cast<off_t>(file.Unread()), SEEK_CUR);
+  file.ahead.clear();
+  file.ahead_at = 0;
+}
+
+// Reads straight from the file until count bytes or its end.
+int ReadFile(int handle, unsigned char* out, std::size_t count, std::size_t& got) {
+  while (got < count) {
+    const ssize_t n = ::read(handle, out + got, count - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return HandleError(errno);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
   return kDosOk;
 }
 
@@ -362,7 +399,7 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
     ::close(fd);
     return kDosAccessDenied;
   }
-  return Remember(fd, handle, held);
+  return Remember(fd, handle, flags == O_RDONLY && lock != ShareLock::kNone, held);
 }
 
 namespace {
@@ -406,14 +443,26 @@ int DosRead(int handle, void* buffer, std::size_t count, std::size_t& got) {
   got = 0;
   if (!IsOurs(handle)) return kDosInvalidHandle;
   auto* out = static_cast<unsigned char*>(buffer);
+  OpenFile& file = g_open_files[handle];
+  if (!file.reads_ahead) return ReadFile(handle, out, count, got);
   while (got < count) {
-    const ssize_t n = ::read(handle, out + got, count - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return HandleError(errno);
+    if (file.Unread() == 0) {
+      if (count - got >= kReadAheadBytes) return ReadFile(handle, out, count, got);
+      file.ahead.resize(kReadAheadBytes);
+      file.ahead_at = 0;
+      ssize_t n = 0;
+      do n = ::read(handle, file.ahead.data(), kReadAheadBytes); while (n < 0 && errno == EINTR);
+      if (n < 0) {
+        file.ahead.clear();
+        return HandleError(errno);
+      }
+      file.ahead.resize(static_cast<std::size_t>(n));
+      if (n == 0) break;  // the end of the file
     }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    const std::size_t take = std::min(count - got, file.Unread());
+    std::memcpy(out + got, file.ahead.data() + file.ahead_at, take);
+    file.ahead_at += take;
+    got += take;
   }
   return kDosOk;
 }
@@ -421,6 +470,7 @@ int DosRead(int handle, void* buffer, std::size_t count, std::size_t& got) {
 int DosWrite(int handle, const void* buffer, std::size_t count, std::size_t& written) {
   written = 0;
   if (!IsOurs(handle)) return kDosInvalidHandle;
+  GiveBackReadAhead(handle);
   const auto* in = static_cast<const unsigned char*>(buffer);
   while (written < count) {
     const ssize_t n = ::write(handle, in + written, count - written);
@@ -438,6 +488,7 @@ int DosWrite(int handle, const void* buffer, std::size_t count, std::size_t& wri
 int DosSeek(int handle, std::int64_t position) {
   if (!IsOurs(handle)) return kDosInvalidHandle;
   if (position < 0) return kDosSeekError;
+  GiveBackReadAhead(handle);
   if (::lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return kDosSeekError;
   return kDosOk;
 }
@@ -447,7 +498,7 @@ int DosFilePos(int handle, std::int64_t& position) {
   if (!IsOurs(handle)) return kDosInvalidHandle;
   const off_t at = ::lseek(handle, 0, SEEK_CUR);
   if (at < 0) return HandleError(errno);
-  position = at;
+  position = at - static_cast<off_t>(g_open_files[handle].Unread());
   return kDosOk;
 }
 
@@ -462,16 +513,17 @@ int DosFileSize(int handle, std::int64_t& size) {
 
 int DosTruncate(int handle) {
   if (!IsOurs(handle)) return kDosInvalidHandle;
+  GiveBackReadAhead(handle);
   const off_t at = ::lseek(handle, 0, SEEK_CUR);
   if (at < 0 || ::ftruncate(handle, at) != 0) return HandleError(errno);
   return kDosOk;
 }
 
 int DosClose(int handle) {
-  const auto open = g_open_handles.find(handle);
-  if (open == g_open_handles.end()) return kDosInvalidHandle;
-  ReleaseShareLock(open->second);
-  g_open_handles.erase(open);
+  const auto open = g_open_files.find(handle);
+  if (open == g_open_files.end()) return kDosInvalidHandle;
+  ReleaseShareLock(open->second.lock);
+  g_open_files.erase(open);  // what was read ahead goes with it
   ::close(handle);  // the share lock goes with the open
   return kDosOk;
 }

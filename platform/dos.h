@@ -14,6 +14,10 @@
 // other programs' fcntl locks: deny write = shared lock, deny all and deny read =
 // exclusive lock, deny none and compatibility = none. A conflicting open fails with error 5,
 // as DOS does; so does a create that would empty a file another open holds with a lock.
+// A file opened for reading with deny write or deny all (nobody may change it meanwhile) is
+// read ahead 64 KiB at a time, so small reads cost no system call each; a seek, a write, a
+// truncate or the close gives back what was read ahead, and the position is always the one
+// the program has read to.
 #pragma once
 
 #include <cstddef>

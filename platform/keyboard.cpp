@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cerrno>
 #include <deque>
 
@@ -22,6 +23,8 @@ std::uint8_t g_shift_flags = 0;
 int g_input_fd = -1;
 KeyDecoder g_decoder;
 std::int64_t g_last_byte_ms = 0;  // when the bytes now pending arrived (the ESC wait)
+std::int64_t g_last_look_ms = -1;  // the terminal was last asked then (coarse clock) ...
+std::uint64_t g_waits_at_look = 0;  // ... after this many waits
 
 // A full queue drops what comes (as the PC's keyboard buffer does), whole pieces only, so
 // that no extended key loses its scan code.
@@ -39,9 +42,23 @@ void LoseInput() {
   Queue(DecodeKeys(g_decoder, {}, true));
 }
 
-// Takes in what the terminal has sent so far, without blocking, but at most a few buffers a
+// Whether to ask the terminal now: at most once a millisecond of the coarse steady clock
+// (a key check per byte of output must not cost a system call per byte), and always after
+// a wait, which a key may have ended. With a time source installed every check asks.
+bool TerminalLookDue() {
+  if (InstalledTimeSource() != nullptr) return true;
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  const std::int64_t now_ms = ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
+  if (now_ms == g_last_look_ms && WaitsMade() == g_waits_at_look) return false;
+  g_last_look_ms = now_ms;
+  g_waits_at_look = WaitsMade();
+  return true;
+}
+
+// Reads what the terminal has sent so far, without blocking, but at most a few buffers a
 // call: a terminal that never stops sending (a paste without end) must not hold the program.
-void PumpTerminal() {
+void ReadTerminal() {
   for (int reads = 0; reads < kReadsPerPump && g_input_fd >= 0; ++reads) {
     pollfd p{g_input_fd, POLLIN, 0};
     const int ready = poll(&p, 1, 0);
@@ -62,6 +79,12 @@ void PumpTerminal() {
     g_last_byte_ms = SteadyMs();
     if (static_cast<std::size_t>(n) < sizeof bytes) break;
   }
+}
+
+// Takes in what the terminal has sent, when it is time to ask, and a lone ESC once the
+// escape wait is over.
+void PumpTerminal() {
+  if (g_input_fd >= 0 && TerminalLookDue()) ReadTerminal();
   if (KeysPending(g_decoder) && EscapeWaitOver(SteadyMs() - g_last_byte_ms))
     Queue(DecodeKeys(g_decoder, {}, true));
 }
@@ -102,6 +125,7 @@ void SetKeyboardInput(int fd) {
   if (g_input_fd >= 0 && g_input_fd != fd) UnwatchDescriptor(g_input_fd);
   g_input_fd = fd;
   g_decoder = {};
+  g_last_look_ms = -1;
   if (fd >= 0) WatchDescriptor(fd);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 
@@ -192,9 +193,12 @@ int TextClose(TextRec& f) {
 void TextWrite(TextRec& f, std::string_view bytes) {
   if (f.mode != kFmOutput) RunError(f.mode == kFmClosed ? kErrFileNotOpen : kErrNotOpenForOutput);
   const std::uint16_t capacity = BufferRoom(f);
-  for (char c : bytes) {
+  while (!bytes.empty()) {
     if (f.buf_pos >= capacity) f.buf_pos = 0;  // a device must take the buffer
-    f.buffer[f.buf_pos++] = static_cast<std::uint8_t>(c);
+    const std::size_t count = std::min<std::size_t>(capacity - f.buf_pos, bytes.size());
+    std::memcpy(f.buffer.data() + f.buf_pos, bytes.data(), count);
+    f.buf_pos = static_cast<std::uint16_t>(f.buf_pos + count);
+    bytes.remove_prefix(count);
     if (f.buf_pos >= capacity) CallDevice(f.inout_func, f);
   }
   CallDevice(f.flush_func, f);

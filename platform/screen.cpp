@@ -110,8 +110,16 @@ void LocalLowVideo() { TextAttr = static_cast<std::uint8_t>(TextAttr & ~0x08); }
 void LocalHighVideo() { TextAttr = static_cast<std::uint8_t>(TextAttr | 0x08); }
 
 void LocalScrollWindowUp() {
-  for (int r = g_screen.window_top; r < g_screen.window_bottom; ++r)
-    CopyRowPart(r + 1, r, g_screen.window_left, g_screen.window_right);
+  const bool full_width = g_screen.window_left == 0 && g_screen.window_right == kScreenColumns - 1;
+  if (full_width && g_screen.window_bottom > g_screen.window_top) {
+    // The window's rows lie one after the other in video memory: one move.
+    std::memmove(&g_screen.video[static_cast<std::size_t>(Offset(0, g_screen.window_top))],
+                 &g_screen.video[static_cast<std::size_t>(Offset(0, g_screen.window_top + 1))],
+                 static_cast<std::size_t>((g_screen.window_bottom - g_screen.window_top) * kScreenColumns * 2));
+  } else {
+    for (int r = g_screen.window_top; r < g_screen.window_bottom; ++r)
+      CopyRowPart(r + 1, r, g_screen.window_left, g_screen.window_right);
+  }
   FillCells(g_screen.window_bottom, g_screen.window_left, g_screen.window_right, TextAttr);
 }
 
@@ -141,6 +149,32 @@ void LocalWriteChar(std::uint8_t ch) {
 
 void LocalWrite(std::string_view bytes) {
   for (char c : bytes) LocalWriteChar(static_cast<std::uint8_t>(c));
+}
+
+void LocalWriteGlyphs(std::string_view glyphs) {
+  while (!glyphs.empty()) {
+    const int col = g_screen.cursor_col;
+    const int row = g_screen.cursor_row;
+    if (col < 0 || row < 0 || row >= kScreenRows || g_screen.window_right >= kScreenColumns ||
+        col > g_screen.window_right) {
+      LocalWriteChar(static_cast<std::uint8_t>(glyphs.front()));  // off the usual ground
+      glyphs.remove_prefix(1);
+      continue;
+    }
+    const std::size_t count = std::min<std::size_t>(
+        static_cast<std::size_t>(g_screen.window_right - col + 1), glyphs.size());
+    std::uint8_t* cell = &g_screen.video[static_cast<std::size_t>(Offset(col, row))];
+    for (std::size_t i = 0; i < count; ++i) {
+      cell[2 * i] = static_cast<std::uint8_t>(glyphs[i]);
+      cell[2 * i + 1] = TextAttr;
+    }
+    glyphs.remove_prefix(count);
+    g_screen.cursor_col = col + static_cast<int>(count);
+    if (g_screen.cursor_col > g_screen.window_right) {
+      g_screen.cursor_col = g_screen.window_left;
+      LineFeed();
+    }
+  }
 }
 
 std::uint8_t CellChar(int col, int row) { return g_screen.video[static_cast<std::size_t>(Offset(col, row))]; }

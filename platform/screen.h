@@ -63,6 +63,9 @@ void LocalHighVideo();                 // set bit 3
 // wrapping at the window's right edge.
 void LocalWriteChar(std::uint8_t ch);
 void LocalWrite(std::string_view bytes);
+// Bytes that are all drawn (none of BEL, BS, LF and CR), as LocalWriteChar draws each, a
+// row's part at a time.
+void LocalWriteGlyphs(std::string_view glyphs);
 
 // Scrolls the window's rows up by one, the new bottom row blank in TextAttr.
 void LocalScrollWindowUp();

@@ -1,7 +1,12 @@
 // The serial driver as a FOSSIL driver answers INT 14h (FOSSIL revision 5): the kit puts a
-// function number in AH and its arguments in AL, BX and DX (the port), calls the driver and
-// reads the answer from AX. Only the functions below are served; others leave the registers
-// as they were.
+// function number in AH and its arguments in AL, BX, CX, DX (the port) and ES:DI, calls
+// the driver and reads the answer from AX. Only the functions below are served; others
+// leave the registers as they were.
+//
+// Write block (19h) takes a run of bytes in one call after one status request's look: the
+// other bytes count as status requests towards the next reading of the clock, each byte is
+// taken as a transmit would take it (waiting for room), and once carrier is gone the rest
+// is dropped. AX answers how many bytes were taken.
 //
 // On Linux the driver reaches the caller through one channel named by TUVO_FOSSIL:
 //   stdio               standard input and output (raw: the board does telnet)
@@ -22,9 +27,10 @@
 // more, running the program's watch (SetTransmitWaitHook) about once a tick while it waits.
 // "Output empty" means that buffer and the kernel's queue (SIOCOUTQ, TIOCOUTQ) are
 // empty. Status requests are cheap: the line itself is looked at after every wait of the
-// program, and otherwise at most once a millisecond (the steady clock is read at every
-// 32nd request); between looks a request is answered from what the driver knows, so a
-// status request per byte costs no system call per byte.
+// program, and otherwise at most once a millisecond (the coarse steady clock, a few
+// milliseconds of grain, is read at every 32nd request); between looks a request is
+// answered from what the driver knows, so a status request per byte costs no system call
+// per byte.
 //
 // A hang-up, a closed connection, an error on the line, SIGHUP, SIGPIPE and SIGTERM all make
 // the carrier false; none of them ends the process.
@@ -43,6 +49,7 @@ inline constexpr std::uint8_t kFossilDeinit = 0x05;
 inline constexpr std::uint8_t kFossilDtr = 0x06;         // AL = 1 raise, 0 lower
 inline constexpr std::uint8_t kFossilPurgeOutput = 0x09;
 inline constexpr std::uint8_t kFossilPurgeInput = 0x0A;  // drops what has been received
+inline constexpr std::uint8_t kFossilWriteBlock = 0x19;  // CX bytes at ES:DI -> AX = taken
 inline constexpr std::uint8_t kFossilBreak = 0x1A;       // AL = 1 start, 0 stop
 
 // The answer of a successful initialise.
@@ -58,7 +65,9 @@ inline constexpr std::uint16_t kStatusCarrier = 0x0080;      // AL bit 7: carrie
 struct FossilRegs {
   std::uint16_t ax = 0;
   std::uint16_t bx = 0;
+  std::uint16_t cx = 0;
   std::uint16_t dx = 0;
+  const std::uint8_t* es_di = nullptr;  // the buffer of a block function
 
   std::uint8_t Ah() const { return static_cast<std::uint8_t>(ax >> 8); }
   std::uint8_t Al() const { return static_cast<std::uint8_t>(ax); }

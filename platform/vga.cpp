@@ -130,4 +130,14 @@ void SleepUntilRetraceChange() {
 
 void SetPortAccessObserver(PortAccessObserver observer) { g_vga.observer = observer; }
 
+void SleepUntilRetraceEnd() {
+  const std::int64_t now = SteadyMs();
+  std::int64_t at = now + 1;
+  if (!InRetrace(now)) {
+    while (!InRetrace(at)) ++at;  // the next retrace begins
+  }
+  while (InRetrace(at)) ++at;  // and ends: at most a frame and a half of arithmetic
+  SleepMs(static_cast<int>(at - now));
+}
+
 void ResetVga() { g_vga = VgaState{}; }

@@ -48,6 +48,9 @@ std::uint8_t PortIn(std::uint16_t port);
 // Sleeps until input status bit 3 next changes (a retrace begins or ends). Never spins; on
 // the test clock the clock moves on to that moment.
 void SleepUntilRetraceChange();
+// Sleeps until the retrace under way, or else the next one, has ended: one sleep where
+// waiting for each change would take two.
+void SleepUntilRetraceEnd();
 
 // One port access, as an observer sees it.
 struct PortAccess {

@@ -16,8 +16,10 @@ PresentHook g_present = nullptr;
 PresentWatchHook g_present_watch = nullptr;
 constexpr int kMaxPresentWatches = 4;
 SerialWaitHook g_serial_wait = nullptr;
+std::uint64_t g_waits = 0;
 
 void Block(int timeout_ms, bool with_watched) {
+  ++g_waits;
   DispatchPendingSignal();
   if (g_serial_wait != nullptr) g_serial_wait();
   if (TimeSource* source = InstalledTimeSource()) {
@@ -68,6 +70,7 @@ void WaitForInput(int timeout_ms) { Block(timeout_ms, true); }
 void SleepMs(int delay_ms) {
   // Input does not end a sleep, only a signal does.
   if (TimeSource* source = InstalledTimeSource()) {
+    ++g_waits;
     DispatchPendingSignal();
     PresentBeforeWait();
     source->Pass(delay_ms);
@@ -78,6 +81,8 @@ void SleepMs(int delay_ms) {
 }
 
 void Delay(unsigned delay_ms) { SleepMs(static_cast<int>(delay_ms)); }
+
+std::uint64_t WaitsMade() { return g_waits; }
 
 void WatchDescriptor(int fd) {
   if (fd >= 0 && std::find(g_watched.begin(), g_watched.end(), fd) == g_watched.end()) g_watched.push_back(fd);

@@ -8,6 +8,7 @@
 // hook still runs first, so a test sees the screen as it stands at every wait.
 #pragma once
 
+#include <cstdint>
 #include <poll.h>
 
 // Blocks until a watched descriptor is readable, a signal arrives, or timeout_ms passes
@@ -18,6 +19,10 @@ void WaitForInput(int timeout_ms);
 void SleepMs(int delay_ms);
 // The screen library's Delay: delay_ms milliseconds asleep.
 void Delay(unsigned delay_ms);
+
+// How many waits the program has made so far: a reader that looks at its input at most
+// once a millisecond looks again whenever this has moved (a wait may have ended for it).
+std::uint64_t WaitsMade();
 
 // Descriptors whose input ends a wait. Up to a handful; the same fd twice counts once.
 void WatchDescriptor(int fd);

@@ -62,18 +62,28 @@ std::uint16_t Status(bool request = true) {
   return ax;
 }
 
+void TakeByte(std::uint8_t byte) {
+  g_loop.sent.push_back(static_cast<char>(byte));
+  g_loop.held_for = g_loop.hold_requests;
+  if (g_loop.drop_after != std::numeric_limits<std::size_t>::max() && --g_loop.drop_after == 0) {
+    g_loop.carrier = false;
+    g_loop.drop_after = std::numeric_limits<std::size_t>::max();
+  }
+}
+
 void LoopbackDriver(FossilRegs& regs) {
   g_loop.calls.push_back(regs);
   switch (regs.Ah()) {
     case kFossilTransmit:
-      g_loop.sent.push_back(static_cast<char>(regs.Al()));
-      g_loop.held_for = g_loop.hold_requests;
-      if (g_loop.drop_after != std::numeric_limits<std::size_t>::max() && --g_loop.drop_after == 0) {
-        g_loop.carrier = false;
-        g_loop.drop_after = std::numeric_limits<std::size_t>::max();
-      }
+      TakeByte(regs.Al());
       regs.ax = Status(false);
       break;
+    case kFossilWriteBlock: {
+      std::uint16_t taken = 0;
+      while (taken < regs.cx && g_loop.carrier) TakeByte(regs.es_di[taken++]);
+      regs.ax = taken;
+      break;
+    }
     case kFossilReceive:
       regs.ax = 0;
       if (DataReady() && g_loop.script.empty()) {

@@ -15,7 +15,8 @@
 // and makes it the driver. ResetSerial() puts the Linux driver back.
 void UseSerialLoopback();
 
-// Every call as the driver got it (the registers before the call).
+// Every call as the driver got it (the registers before the call; a block's buffer
+// pointer is only valid during its call).
 const std::vector<FossilRegs>& LoopbackCalls();
 // How many calls of one function.
 std::size_t LoopbackCallCount(std::uint8_t function);

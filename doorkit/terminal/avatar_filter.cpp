@@ -1,5 +1,6 @@
 #include "doorkit/terminal/avatar_filter.h"
 
+#include <array>
 #include <string_view>
 
 #include "doorkit/session/session.h"
@@ -26,7 +27,7 @@ bool g_repeating_pattern = false;
 
 std::uint8_t At(std::size_t i) { return g_command[i]; }
 
-bool StartsCommand(std::uint8_t b) {
+constexpr bool StartsCommand(std::uint8_t b) {
   return b == avatar::kClearScreen || b == avatar::kCommand || b == avatar::kRepeatChar;
 }
 
@@ -124,10 +125,17 @@ void Perform() {
 
 }  // namespace
 
+// StartsCommand as a table, for scanning text.
+constexpr std::array<bool, 256> kStartsCommand = [] {
+  std::array<bool, 256> starts{};
+  for (int b = 0; b < 256; ++b) starts[static_cast<std::size_t>(b)] = StartsCommand(static_cast<std::uint8_t>(b));
+  return starts;
+}();
+
 std::size_t AvatarPassesOnCount(std::string_view text) {
   if (!g_command.empty()) return 0;
   std::size_t n = 0;
-  while (n < text.size() && !StartsCommand(static_cast<std::uint8_t>(text[n]))) ++n;
+  while (n < text.size() && !kStartsCommand[static_cast<std::uint8_t>(text[n])]) ++n;
   return n;
 }
 

@@ -1,5 +1,6 @@
 #include "doorkit/terminal/display_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -29,6 +30,9 @@ constexpr std::uint8_t kBs = 0x08;
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kFf = 0x0C;
 constexpr std::uint8_t kCr = 0x0D;
+
+// How often the wait for the output to be sent looks at the line.
+constexpr int kOutputSentLookMs = 2;
 
 bool NamesItsOwnPath(std::string_view name) {
   return name.find_first_of("\\/.") != std::string_view::npos;
@@ -111,7 +115,9 @@ void WaitForOutputSent(bool abort_keys_given) {
     if (!(status & kStatusCarrier) || (status & kStatusOutputEmpty)) return;
     if (abort_keys_given && AbortPending()) return;
     if (SteadyMs() >= give_up_at) return;
-    WaitForInput(MsToNextTick());
+    // The line drains on its own: it is looked at again every few milliseconds, not only
+    // at the next tick.
+    WaitForInput(std::min(MsToNextTick(), kOutputSentLookMs));
   }
 }
 

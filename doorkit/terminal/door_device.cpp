@@ -1,6 +1,7 @@
 #include "doorkit/terminal/door_device.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "doorkit/door.h"
@@ -16,9 +17,9 @@ int DoNothing(TextRec&) { return 0; }
 // a code that writes (a cursor move, a repeated character) then fills a buffer of its own
 // and comes back through here without disturbing this piece.
 void OutputPending(TextRec& f) {
-  std::array<char, 128> piece{};
+  std::array<char, 128> piece;
   const std::size_t length = f.buf_pos < piece.size() ? f.buf_pos : piece.size();
-  for (std::size_t i = 0; i < length; ++i) piece[i] = static_cast<char>(f.buffer[i]);
+  std::memcpy(piece.data(), f.buffer.data(), length);
   f.buf_pos = 0;
   OutputPiece(std::string_view(piece.data(), length));
 }

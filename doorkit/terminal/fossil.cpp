@@ -66,7 +66,19 @@ void SendRemoteChar(std::uint8_t ch) {
 
 void SendRemote(std::string_view text) {
   if (NoPort()) return;
-  for (char c : text) SendRemoteChar(static_cast<std::uint8_t>(c));
+  // One write block call per 64 KiB: one status look, each byte counted as a request and
+  // taken as a transmit would take it, the rest dropped once carrier is gone.
+  constexpr std::size_t kMaxBlock = 0xFFFF;
+  for (std::size_t at = 0; at < text.size(); at += kMaxBlock) {
+    const std::string_view block = text.substr(at, kMaxBlock);
+    FossilRegs regs;
+    regs.SetAh(kFossilWriteBlock);
+    regs.cx = static_cast<std::uint16_t>(block.size());
+    regs.dx = FossilPort;
+    regs.es_di = reinterpret_cast<const std::uint8_t*>(block.data());
+    FossilCall(regs);
+    if (regs.ax < block.size()) return;  // carrier gone: the rest is dropped
+  }
 }
 
 std::uint8_t ReadRemoteChar() {

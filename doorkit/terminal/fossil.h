@@ -27,6 +27,8 @@ std::uint16_t FossilStatus();
 
 // Sends a byte when there is carrier (one status request, then transmit); drops it else.
 void SendRemoteChar(std::uint8_t ch);
+// Sends text in write block calls: a look at the line, then each byte as SendRemoteChar
+// would send it.
 void SendRemote(std::string_view text);
 // The next byte from the caller, waiting for one; ask RemoteCharReady first.
 std::uint8_t ReadRemoteChar();

@@ -1,5 +1,6 @@
 #include "doorkit/terminal/local_ansi.h"
 
+#include <algorithm>
 #include <array>
 
 #include "doorkit/session/session.h"
@@ -18,6 +19,7 @@ struct AnsiState {
   bool in_sequence = false;
   int count = 0;
   std::array<std::uint8_t, kMaxParameters + 1> parameters{};  // numbered from 1
+  int highest_set = 0;  // parameters above this one are 0
   int saved_col = 1;
   int saved_row = 1;
 };
@@ -53,6 +55,7 @@ std::uint8_t ApplySgr(std::uint8_t attr, int p) {
 bool TakeDigit(int digit) {
   if (g_ansi.count == 0) g_ansi.count = 1;
   if (g_ansi.count > kMaxParameters) return true;
+  if (g_ansi.count > g_ansi.highest_set) g_ansi.highest_set = g_ansi.count;
   std::uint8_t& p = g_ansi.parameters[static_cast<std::size_t>(g_ansi.count)];
   if (p < 25 || (p == 25 && digit <= 5)) {
     p = static_cast<std::uint8_t>(p * 10 + digit);
@@ -120,9 +123,7 @@ void FinalByte(std::uint8_t b) {
   }
 }
 
-}  // namespace
-
-void LocalAnsiWrite(std::uint8_t b) {
+inline void InterpretByte(std::uint8_t b) {
   if (b == kEsc) {
     g_ansi.in_sequence = true;
     return;
@@ -135,7 +136,8 @@ void LocalAnsiWrite(std::uint8_t b) {
   }
   if (b == '[') {
     g_ansi.count = 0;
-    g_ansi.parameters.fill(0);
+    std::fill_n(g_ansi.parameters.begin() + 1, g_ansi.highest_set, std::uint8_t{0});
+    g_ansi.highest_set = 0;
     return;
   }
   if (b >= '0' && b <= '9') {
@@ -149,6 +151,48 @@ void LocalAnsiWrite(std::uint8_t b) {
   }
   FinalByte(b);
   g_ansi.in_sequence = false;
+}
+
+}  // namespace
+
+void LocalAnsiWrite(std::uint8_t b) { InterpretByte(b); }
+
+namespace {
+
+// Bytes that LocalAnsiWrite hands to the console to draw: all but ESC, BEL, BS, LF and CR.
+constexpr std::array<bool, 256> kGlyphs = [] {
+  std::array<bool, 256> glyphs{};
+  glyphs.fill(true);
+  for (std::uint8_t b : {kEsc, std::uint8_t{0x07}, std::uint8_t{0x08}, std::uint8_t{0x0A}, std::uint8_t{0x0D}})
+    glyphs[b] = false;
+  return glyphs;
+}();
+
+bool IsGlyph(char c) { return kGlyphs[static_cast<std::uint8_t>(c)]; }
+
+std::size_t GlyphRun(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && IsGlyph(text[n])) ++n;
+  return n;
+}
+
+}  // namespace
+
+void LocalAnsiWriteText(std::string_view text) {
+  while (!text.empty()) {
+    if (!g_ansi.in_sequence && !AvatarInsertMode && IsGlyph(text.front())) {
+      const std::size_t run = GlyphRun(text);
+      LocalConsoleWriteGlyphs(text.substr(0, run));
+      text.remove_prefix(run);
+      continue;
+    }
+    // A byte of another kind, and the rest of the sequence it may begin.
+    std::size_t taken = 0;
+    do {
+      InterpretByte(static_cast<std::uint8_t>(text[taken++]));
+    } while (g_ansi.in_sequence && taken < text.size());
+    text.remove_prefix(taken);
+  }
 }
 
 void ResetLocalAnsi() { g_ansi = AnsiState{}; }

@@ -5,3 +5,5 @@
 // The screen library's output; the door's text device keeps it aside as the saved
 // standard output once it takes the standard files over.
 void LocalConsoleWrite(std::uint8_t b) { LocalWriteChar(b); }
+
+void LocalConsoleWriteGlyphs(std::string_view glyphs) { LocalWriteGlyphs(glyphs); }

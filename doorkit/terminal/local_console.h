@@ -3,5 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 void LocalConsoleWrite(std::uint8_t b);
+// Bytes that are all glyphs (none of BEL, BS, LF and CR), as LocalConsoleWrite shows each.
+void LocalConsoleWriteGlyphs(std::string_view glyphs);

@@ -14,7 +14,7 @@ namespace {
 // Both screens get the text, the caller's first.
 void Show(std::string_view text) {
   SendRemote(text);
-  for (char t : text) LocalAnsiWrite(static_cast<std::uint8_t>(t));
+  LocalAnsiWriteText(text);
 }
 
 // How many bytes from the start of text neither the AVATAR filter nor the codes would

@@ -4,8 +4,9 @@
 // When the line itself is asked (one "look": read what has arrived, hand on what waits to be
 // sent, read DCD, ask the kernel whether its output queue is empty): at a status request or
 // a receive when the program has waited since the last look (platform/wait.h calls
-// BeforeWait), or when the steady clock has moved to another millisecond (the clock is read
-// at every 32nd request only: reading it costs more than the rest of a request); and always
+// BeforeWait), or when the coarse steady clock has moved to another millisecond (the clock
+// is read at every 32nd request only: reading it costs more than the rest of a request,
+// also for the requests a write block counts); and always
 // while the driver itself waits. So a status request per byte costs no system call per byte,
 // and a caller's key is seen as soon as the wait it ended returns.
 #include "platform/serial.h"
@@ -23,6 +24,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -149,6 +152,16 @@ long WriteLine(const char* bytes, std::size_t count) {
   return -1;
 }
 
+// Whether bytes hold an odd number of 0xFF, found by the library's search: output has few.
+bool OddFfCount(const char* bytes, std::size_t count) {
+  bool odd = false;
+  for (const char* end = bytes + count;
+       (bytes = static_cast<const char*>(std::memchr(bytes, 0xFF, static_cast<std::size_t>(end - bytes)))) != nullptr;
+       ++bytes)
+    odd = !odd;
+  return odd;
+}
+
 // Sends what waits, as far as the line takes it now.
 void Drain() {
   while (g_port.carrier) {
@@ -168,10 +181,8 @@ void Drain() {
       return;
     }
     if (n == 0) return;
-    if (queue == &g_port.tx && g_port.telnet) {
-      const auto ffs = std::count(queue->data(), queue->data() + n, static_cast<char>(0xFF));
-      if (ffs % 2 != 0) g_port.tx_mid_pair = !g_port.tx_mid_pair;
-    }
+    if (queue == &g_port.tx && g_port.telnet && OddFfCount(queue->data(), static_cast<std::size_t>(n)))
+      g_port.tx_mid_pair = !g_port.tx_mid_pair;
     queue->Consume(static_cast<std::size_t>(n));
     g_port.kernel_empty = false;
     if (static_cast<std::size_t>(n) < count) return;  // the kernel is full for now
@@ -239,12 +250,22 @@ bool KernelOutputEmpty() {
   return queued == 0;
 }
 
+// The clock that spaces the looks: the kernel's coarse steady clock, a third of the cost of
+// the precise one, which a byte-by-byte output reads every 32 bytes; its grain (a few
+// milliseconds) only makes looks between waits rarer. An installed time source when there is one.
+std::int64_t LookClockMs() {
+  if (InstalledTimeSource() != nullptr) return SteadyMs();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
+}
+
 // One look at the line; when forced, whatever the clock says.
 void Look(bool forced) {
   if (!g_port.open) return;
   if (!forced && !g_port.look_due && ++g_port.requests_since_clock < kRequestsPerClockReading) return;
   g_port.requests_since_clock = 0;
-  const std::int64_t now = SteadyMs();
+  const std::int64_t now = LookClockMs();
   if (!forced && !g_port.look_due && now == g_port.last_look_ms) return;
   g_port.last_look_ms = now;
   g_port.look_due = false;
@@ -417,34 +438,83 @@ void Deinit() {
   g_port = Port{};
 }
 
-// One byte into the transmit buffer, escaped on a telnet line.
-void QueueForLine(std::uint8_t byte) {
-  if (g_port.telnet) {
-    g_port.telnet->Send(byte, g_port.tx.bytes);
-  } else {
-    g_port.tx.bytes.push_back(static_cast<char>(byte));
-  }
-}
-
-void Transmit(std::uint8_t byte) {
-  if (!g_port.open) return;
+// Waits while the transmit buffer is full and the caller is there, a tick at a time, with the
+// kit's watch between the ticks (SetTransmitWaitHook). False when the watch gave up: what
+// waits to be sent is then dropped.
+bool WaitForRoom() {
   while (g_port.carrier && g_port.tx.size() >= kTransmitBufferBytes) {
     Drain();
     if (g_port.tx.size() < kTransmitBufferBytes) break;
     WaitForLine(false, true, kTransmitWatchMs);
     Look(true);
     if (g_port.tx.size() < kTransmitBufferBytes) break;
-    if (g_transmit_wait != nullptr && !g_transmit_wait()) return;  // given up: dropped
+    if (g_transmit_wait != nullptr && !g_transmit_wait()) return false;
   }
-  if (!g_port.carrier || !g_port.open) return;  // nowhere to send it
-  if (g_port.utf8) {
-    std::string glyph;  // at most three bytes: no allocation
-    g_port.utf8->Encode(byte, glyph);
-    for (const char c : glyph) QueueForLine(static_cast<std::uint8_t>(c));
+  return g_port.open;  // the watch may have ended the session
+}
+
+// Bytes as they go on the line: escaped for telnet.
+void QueueForLine(const std::uint8_t* bytes, std::size_t count) {
+  if (g_port.telnet) {
+    g_port.telnet->Send(bytes, count, g_port.tx.bytes);
   } else {
-    QueueForLine(byte);
+    g_port.tx.bytes.append(reinterpret_cast<const char*>(bytes), count);
+  }
+}
+
+// Bytes into the transmit buffer: as UTF-8 for a caller who asked for it, escaped for the line.
+void Queue(const std::uint8_t* bytes, std::size_t count) {
+  if (g_port.utf8) {
+    std::string glyphs;  // at most three bytes a byte
+    for (std::size_t i = 0; i < count; ++i) g_port.utf8->Encode(bytes[i], glyphs);
+    QueueForLine(reinterpret_cast<const std::uint8_t*>(glyphs.data()), glyphs.size());
+  } else {
+    QueueForLine(bytes, count);
   }
   if (g_port.tx.size() >= kTransmitBufferBytes) Drain();
+}
+
+void Transmit(std::uint8_t byte) {
+  if (!g_port.open) return;
+  if (!WaitForRoom()) return;  // given up: dropped
+  if (!g_port.carrier) return;  // nowhere to send it
+  Queue(&byte, 1);
+}
+
+// How many of the bytes fit into room once translated and escaped for the line (at least
+// one: a transmit byte by byte also takes a doubled 0xFF or a glyph's three bytes into the
+// last free place).
+std::size_t BytesThatFit(const std::uint8_t* bytes, std::size_t count, std::size_t room) {
+  if (g_port.utf8) {  // a glyph is three bytes at most, each of them doubled at most
+    const std::size_t most = g_port.telnet ? 6 : 3;
+    return std::min(count, std::max<std::size_t>(1, room / most));
+  }
+  if (!g_port.telnet) return std::min(count, room);
+  if (count <= room / 2) return count;  // fits even when every byte is doubled
+  std::size_t n = 0;
+  for (std::size_t used = 0; n < count && used < room; ++n) used += bytes[n] == kTelnetIac ? 2 : 1;
+  return n;
+}
+
+// The bytes of a run after one status request's look: the run's other requests are
+// counted, so that the clock is read at the next request as it would be after them one
+// by one, and the bytes go into the buffer as far as it has room, waiting for more as a
+// transmit does.
+std::size_t TransmitBlock(const std::uint8_t* bytes, std::size_t count) {
+  if (!g_port.open || count == 0) return 0;
+  Look(false);
+  const std::size_t counted = std::min<std::size_t>(count - 1, kRequestsPerClockReading);
+  g_port.requests_since_clock += static_cast<int>(counted);
+  std::size_t taken = 0;
+  while (taken < count) {
+    if (!WaitForRoom()) break;  // given up: the rest is dropped
+    if (!g_port.carrier) break;  // the rest has nowhere to go
+    const std::size_t room = g_port.tx.size() < kTransmitBufferBytes ? kTransmitBufferBytes - g_port.tx.size() : 0;
+    const std::size_t run = BytesThatFit(bytes + taken, count - taken, room);
+    Queue(bytes + taken, run);
+    taken += run;
+  }
+  return taken;
 }
 
 std::uint8_t Receive() {
@@ -531,6 +601,9 @@ void LinuxFossilDriver(FossilRegs& regs) {
       break;
     case kFossilDtr:
       SetDtr(regs.Al() != 0);
+      break;
+    case kFossilWriteBlock:
+      regs.ax = static_cast<std::uint16_t>(TransmitBlock(regs.es_di, regs.cx));
       break;
     case kFossilPurgeOutput:
       PurgeOutput();

@@ -2,6 +2,8 @@
 
 #include <libtelnet.h>
 
+#include <cstring>
+
 namespace {
 
 // The options this side takes part in; libtelnet refuses every other.
@@ -84,10 +86,18 @@ void TelnetFilter::Receive(const std::uint8_t* bytes, std::size_t count, std::st
 }
 
 void TelnetFilter::Send(const std::uint8_t* bytes, std::size_t count, std::string& out) {
-  if (telnet_ == nullptr || count == 0) return;
-  send_ = &out;
-  telnet_send(telnet_, reinterpret_cast<const char*>(bytes), count);
-  send_ = nullptr;
+  if (telnet_ == nullptr) return;
+  // Data needs nothing of the protocol's state but the doubling of 0xFF (this side never
+  // compresses), so runs between two of them are copied whole.
+  const char* at = reinterpret_cast<const char*>(bytes);
+  const char* const end = at + count;
+  while (at < end) {
+    const void* iac = std::memchr(at, kTelnetIac, static_cast<std::size_t>(end - at));
+    const char* run_end = iac != nullptr ? static_cast<const char*>(iac) + 1 : end;
+    out.append(at, static_cast<std::size_t>(run_end - at));
+    if (iac != nullptr) out.push_back(static_cast<char>(kTelnetIac));
+    at = run_end;
+  }
 }
 
 void TelnetFilter::SendBreak(std::string& control) {

@@ -44,13 +44,7 @@ class TelnetFilter {
   void Receive(const std::uint8_t* bytes, std::size_t count, std::string& data, std::string& control);
   // The door's bytes, escaped for the line, to out.
   void Send(const std::uint8_t* bytes, std::size_t count, std::string& out);
-  void Send(std::uint8_t byte, std::string& out) {
-    if (byte == kTelnetIac) {
-      Send(&byte, 1, out);
-    } else {
-      out.push_back(static_cast<char>(byte));
-    }
-  }
+  void Send(std::uint8_t byte, std::string& out) { Send(&byte, 1, out); }
   // A break (IAC BRK) to control.
   void SendBreak(std::string& control);
 

@@ -96,6 +96,10 @@ class VeldranBoard : public TempDirTest {
     TempDirTest::SetUp();  // the whole kit as at program start, whatever ran before
     ::setenv("RA", dir_.c_str(), 1);
     UseTestClock(2026, 12, 22, 21, 0, 0);
+    // From the kit's reset state: an earlier test may have left a session running, or ticks
+    // counted on another clock.
+    ResetDoorSession();
+    ResetTimeWatch();
     FreshBoard();
   }
   void TearDown() override {

@@ -11,8 +11,11 @@
 
 #include "doorkit/door.h"
 #include "doorkit/session/language.h"
+#include "doorkit/console/time_watch.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "testing/serial_loopback.h"
+#include "testing/test_clock.h"
 #include "tests/doorkit/board_fixture.h"
 #include "tests/doorkit/text_device_fixture.h"
 
@@ -258,6 +261,18 @@ TEST_F(DisplayFileTest, APageOfZeroOrOneLineShowsTheFileWithoutPauses) {
     EXPECT_EQ(DoorDisplayFile("Paged", "", true), kDisplayShown);
     EXPECT_EQ(SentToCaller(), Lines(1, 60));
   }
+}
+
+TEST_F(DisplayFileTest, TheEndWaitsOnlyAsLongAsTheLineHoldsOutput) {
+  UseTestClock(2026, 12, 22, 12, 0, 0);  // the next tick is 55 ms away
+  ResetTimeWatch();
+  MakeFile("SHORT.ASC", "x");
+  LoopbackHoldOutput(3);  // sent after three more looks
+  const std::int64_t start = SteadyMs();
+  EXPECT_EQ(DoorDisplayFile("SHORT", "", false), kDisplayShown);
+  EXPECT_LE(SteadyMs() - start, 10);
+  UseRealClock();
+  ResetTimeWatch();
 }
 
 TEST_F(DisplayFileTest, TwoKeysDuringAnUnpagedDisplayTheFirstIsTheResult) {

@@ -85,21 +85,22 @@ TEST_F(FossilTest, InitialiseFailureSaysSoLocallyAndEndsWithZero) {
   ResetRunTime();
 }
 
-TEST_F(FossilTest, SendRemoteAsksStatusBeforeEveryByte) {
+TEST_F(FossilTest, SendRemoteHandsTheDriverOneBlock) {
   SetFossilPort(0);
   SendRemote("A\xFF\x00Z"s);
   EXPECT_EQ(LoopbackSent(), "A\xFF\x00Z"s);
-  EXPECT_EQ(Functions(), (std::vector<int>{3, 1, 3, 1, 3, 1, 3, 1}));
+  EXPECT_EQ(Functions(), (std::vector<int>{kFossilWriteBlock}));
+  EXPECT_EQ(LoopbackCalls()[0].cx, 4);
   SendRemote("");
-  EXPECT_EQ(LoopbackCalls().size(), 8u);
+  EXPECT_EQ(LoopbackCalls().size(), 1u);
 }
 
 TEST_F(FossilTest, TextWithoutCarrierIsDroppedByteByByte) {
   SetFossilPort(0);
   LoopbackDropCarrierAfter(3);
   SendRemote("HELLO");
+  SendRemote("MORE");
   EXPECT_EQ(LoopbackSent(), "HEL");
-  EXPECT_EQ(LoopbackCallCount(kFossilStatus), 5u);  // asked for each byte, sent none after
   EXPECT_FALSE(CarrierDetect());
 }
 

@@ -28,6 +28,7 @@
 #include "doorkit/text/text_helpers.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
+#include "platform/signals.h"
 #include "support/sha256.h"
 #include "tests/doorkit/text_device_fixture.h"
 
@@ -264,6 +265,8 @@ class OutputGoldenTest : public DeviceTest, public ::testing::WithParamInterface
   void SetUp() override {
     DeviceTest::SetUp();
     ResetSerial();
+    while (TakePendingSignal() != 0) {
+    }  // a signal an earlier test left noted would be this caller's hang-up
     ASSERT_GE(caller_.door_fd(), 0);
     setenv("TUVO_FOSSIL", ("fd:" + std::to_string(caller_.door_fd())).c_str(), 1);
     FossilInit();

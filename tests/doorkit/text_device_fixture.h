@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/console/time_watch.h"
 #include "doorkit/door.h"
 #include "doorkit/terminal/abort_keys.h"
 #include "doorkit/terminal/backtick_codes.h"
 #include "doorkit/terminal/door_device.h"
+#include "doorkit/terminal/door_input.h"
 #include "doorkit/terminal/key_queues.h"
 #include "doorkit/terminal/ra_control_codes.h"
 #include "platform/keyboard.h"
@@ -23,6 +25,9 @@ using namespace terminal_test;
 
 // The session of terminal_test::SessionTest with the real device in place of its stand-in.
 inline void StartDeviceSession() {
+  // Ticks and idle time an earlier test counted must not run this session's clock down.
+  ResetTimeWatch();
+  ResetDoorInput();
   // The screen library's device first, as at program start, so that it is what is kept.
   AssignCrt(StdInput);
   TextReset(StdInput);

@@ -130,11 +130,12 @@ TEST_F(EqualizerTest, WaitRetraceEndReturnsAsARetraceEnds) {
     const std::size_t from = PortAccessLog().size();
     WaitRetraceEnd();
     const auto& log = PortAccessLog();
-    // Status reads: some (maybe none) outside, then some inside the retrace, the last outside.
-    ASSERT_GE(log.size() - from, 2u);
+    // The status read last shows no retrace, at the millisecond a retrace ended (a retrace
+    // is the first 2 ms of each 1/70 s).
+    ASSERT_GE(log.size() - from, 1u);
     EXPECT_EQ(log.back().value & kStatusVerticalRetrace, 0);
-    EXPECT_NE(log[log.size() - 2].value & kStatusVerticalRetrace, 0);
     const std::int64_t at = log.back().at_ms;
+    EXPECT_LT((at - 1) * 70 % 1000, 140) << "the millisecond before was inside the retrace";
     RecordPortAccesses(false);
     EXPECT_EQ(PortIn(kPortInputStatus) & kStatusVerticalRetrace, 0);
     RecordPortAccesses(true);

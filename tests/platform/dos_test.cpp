@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,6 +154,54 @@ TEST_F(DosFileTest, ReadWriteSeekSizeTruncate) {
   EXPECT_EQ(DosClose(handle), kDosOk);
   EXPECT_EQ(FileBytes("data.bin"), "");
   EXPECT_FALSE(FileExists("DATA.BIN"));
+}
+
+TEST_F(DosFileTest, SmallReadsOfAFileNobodyMayWriteSeeItsBytesInOrder) {
+  std::string bytes;
+  for (int i = 0; i < 200'000; ++i) bytes += static_cast<char>(i * 31 % 251);
+  std::ofstream("big.bin", std::ios::binary) << bytes;
+  int handle = -1;
+  ASSERT_EQ(DosOpen("big.bin", kOpenRead | kShareDenyWrite, handle), kDosOk);
+  std::string got;
+  char buffer[128];
+  std::size_t done = 0;
+  std::int64_t position = 0;
+  // Small reads, a position asked in between, a seek back and a read larger than the
+  // read-ahead: each gives the file's bytes from where the program is.
+  for (int i = 0; i < 700; ++i) {
+    ASSERT_EQ(DosRead(handle, buffer, sizeof buffer, done), kDosOk);
+    got.append(buffer, done);
+  }
+  ASSERT_EQ(DosFilePos(handle, position), kDosOk);
+  EXPECT_EQ(position, 700 * 128);
+  EXPECT_TRUE(got == bytes.substr(0, got.size()));
+  ASSERT_EQ(DosSeek(handle, 5), kDosOk);
+  ASSERT_EQ(DosRead(handle, buffer, 3, done), kDosOk);
+  EXPECT_EQ(std::string(buffer, done), bytes.substr(5, 3));
+  std::string large(100'000, '\0');
+  ASSERT_EQ(DosRead(handle, large.data(), large.size(), done), kDosOk);
+  EXPECT_EQ(done, large.size());
+  EXPECT_TRUE(large == bytes.substr(8, large.size()));
+  for (done = 1; done > 0;) {
+    ASSERT_EQ(DosRead(handle, buffer, sizeof buffer, done), kDosOk);
+    large.append(buffer, done);
+  }
+  EXPECT_TRUE(large == bytes.substr(8));
+  ASSERT_EQ(DosFilePos(handle, position), kDosOk);
+  EXPECT_EQ(position, 200'000);
+  EXPECT_EQ(DosClose(handle), kDosOk);
+
+  // A file others may write is read as it stands at each read.
+  ASSERT_EQ(DosOpen("big.bin", kOpenRead | kShareDenyNone, handle), kDosOk);
+  ASSERT_EQ(DosRead(handle, buffer, 4, done), kDosOk);
+  {
+    std::fstream change("big.bin", std::ios::binary | std::ios::in | std::ios::out);
+    change.seekp(4);
+    change << "WXYZ";
+  }
+  ASSERT_EQ(DosRead(handle, buffer, 4, done), kDosOk);
+  EXPECT_EQ(std::string(buffer, done), "WXYZ");
+  EXPECT_EQ(DosClose(handle), kDosOk);
 }
 
 TEST_F(DosFileTest, FailuresGiveTheDosErrorNumbers) {

@@ -10,9 +10,10 @@
 
 #include "platform/clock.h"
 #include "platform/key_decoder.h"
+#include "platform/wait.h"
 #include "testing/clean_state_test.h"
-#include "testing/test_clock.h"
 #include "testing/scripted_keys.h"
+#include "testing/test_clock.h"
 
 namespace {
 
@@ -42,6 +43,15 @@ class KeyboardTest : public CleanStateTest {
 
   int pipe_[2] = {-1, -1};
 };
+
+TEST_F(KeyboardTest, OnTheRealClockAKeyThatEndsAWaitIsSeenAtOnce) {
+  UseRealClock();
+  EXPECT_FALSE(LocalKeyPressed());  // the terminal has just been asked
+  Type("k");
+  WaitForInput(10'000);  // ends at once for the key, within the same millisecond or not
+  ASSERT_TRUE(LocalKeyPressed());
+  EXPECT_EQ(LocalReadKey(), 'k');
+}
 
 TEST_F(KeyboardTest, SequenceSplitAcrossReadsBecomesOneKey) {
   Type("\x1B[");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/bounded_text.h"
 #include "platform/cp437.h"
 #include "testing/clean_state_test.h"
@@ -23,6 +25,36 @@ TEST_F(ScreenTest, WritesWrapAtTheWindowEdgeAndScrollInsideIt) {
   EXPECT_EQ(LocalWhereX(), 2);
   EXPECT_EQ(LocalWhereY(), 23);
   EXPECT_EQ(CellChar(0, 24), ' ');  // rows outside the window untouched
+}
+
+TEST_F(ScreenTest, GlyphRunsDrawAsByteByByteWritesDo) {
+  struct Case {
+    const char* what;
+    int x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {"whole screen, scrolling", 1, 1, 80, 25},
+      {"narrow window, wrapping and scrolling", 10, 5, 30, 8},
+      {"one cell", 40, 12, 40, 12},
+  };
+  std::string text;
+  for (int i = 0; i < 2500; ++i) text += static_cast<char>(0x20 + i % 200);
+  for (const Case& c : cases) {
+    ResetLocalScreen();
+    LocalWindow(c.x1, c.y1, c.x2, c.y2);
+    LocalGotoXY(2, 1);
+    TextAttr = 0x1E;
+    for (char ch : text) LocalWriteChar(static_cast<std::uint8_t>(ch));
+    const LocalScreenState by_byte = LocalScreen();
+    ResetLocalScreen();
+    LocalWindow(c.x1, c.y1, c.x2, c.y2);
+    LocalGotoXY(2, 1);
+    TextAttr = 0x1E;
+    LocalWriteGlyphs(text);
+    EXPECT_TRUE(LocalScreen().video == by_byte.video) << c.what;
+    EXPECT_EQ(LocalScreen().cursor_col, by_byte.cursor_col) << c.what;
+    EXPECT_EQ(LocalScreen().cursor_row, by_byte.cursor_row) << c.what;
+  }
 }
 
 TEST_F(ScreenTest, ControlBytesMoveTheCursor) {

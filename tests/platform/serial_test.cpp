@@ -236,6 +236,16 @@ FossilRegs Fossil(std::uint8_t function, std::uint8_t al = 0, std::uint16_t dx =
   return regs;
 }
 
+// Write block: how many of the bytes the driver took.
+std::uint16_t WriteBlock(std::string_view bytes) {
+  FossilRegs regs;
+  regs.SetAh(kFossilWriteBlock);
+  regs.cx = static_cast<std::uint16_t>(bytes.size());
+  regs.es_di = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  FossilCall(regs);
+  return regs.ax;
+}
+
 std::uint16_t Status() { return Fossil(kFossilStatus).ax; }
 
 // WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO SUPPRESS-GO-AHEAD.
@@ -526,6 +536,33 @@ TEST_F(SerialDriverTest, StatusRequestsCostNoSystemCallEach) {
   for (int i = 0; i < 32; ++i) Status();  // a millisecond later the line is looked at again
   EXPECT_GT(SerialSystemCalls() - before, 10'000u / 4096 + 1);
   EXPECT_EQ(PeerTake().size(), 10'000u);
+}
+
+TEST_F(SerialDriverTest, WriteBlockTakesBytesAsStatusAndTransmitWould) {
+  UseTestClock(2026, 12, 22, 1, 0, 0);
+  OpenSocketPair();
+  Status();
+  const std::uint64_t before = SerialSystemCalls();
+  // A block is one look and its bytes count as status requests: 10,000 bytes in the same
+  // millisecond send only full buffers, and 0xFF is doubled also across the buffer's end.
+  std::string text(10'000, 'x');
+  for (std::size_t i = 4090; i < 4100; ++i) text[i] = '\xFF';
+  EXPECT_EQ(WriteBlock(text), text.size());
+  EXPECT_LE(SerialSystemCalls() - before, 10'010u / 4096 + 1);
+  AdvanceTestClock(1);
+  EXPECT_EQ(WriteBlock(std::string(32, 'y')), 32u);  // its first request reads the clock
+  EXPECT_GT(SerialSystemCalls() - before, 10'010u / 4096 + 1);
+  UseRealClock();  // the next wait hands on what is left
+  const std::string expected = text.substr(0, 4090) + std::string(20, '\xFF') + text.substr(4100) + std::string(32, 'y');
+  const std::string got = PeerTake();
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+
+  PeerClose();
+  SleepMs(1);
+  const std::string many(60'000, 'z');
+  EXPECT_LT(WriteBlock(many), many.size());  // the rest is dropped once the caller is gone
+  EXPECT_FALSE(Status() & kStatusCarrier);
 }
 
 TEST_F(SerialDriverTest, OutputEmptyOnlyWhenTheKernelHasSentIt) {
