@@ -1,5 +1,7 @@
 #include "testing/state_reset.h"
 
+#include "doorkit/console/chat.h"
+#include "doorkit/console/chat_capture.h"
 #include "doorkit/console/external_program.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/console/time_watch.h"
@@ -56,6 +58,8 @@ void ResetDoorKit() {
   CloseLanguage();  // before the session forgets the open file
   ResetDoorStartEnd();
   ResetNodeActivity();
+  ResetChatCapture();
+  ResetChat();
   ResetStatusLine();
   SetProgramRunner(nullptr);
   ResetTimeWatch();
