@@ -36,6 +36,7 @@
 #include "platform/speaker.h"
 #include "platform/vga.h"
 #include "platform/wait.h"
+#include "testing/key_turns.h"
 #include "testing/port_recording.h"
 #include "testing/test_clock.h"
 
@@ -51,6 +52,7 @@ void ResetPlatform() {
   ResetBiosVideo();
   ResetRunTime();
   ResetWaits();
+  ResetKeyTurns();
   UseRealClock();
 }
 
