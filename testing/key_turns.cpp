@@ -24,6 +24,7 @@ class TurnSource : public TimeSource {
     }
     const KeyTurn turn = turns.front();
     turns.pop_front();
+    if (turn.look != nullptr) turn.look();
     if (turn.sysop)
       PushLocalKeys(turn.keys);
     else

@@ -11,6 +11,7 @@
 struct KeyTurn {
   bool sysop;        // the sysop's keyboard (PC key bytes) or the caller's line (bytes)
   std::string keys;
+  void (*look)() = nullptr;  // runs when the turn comes, before its keys: the screen as it is
 };
 
 // Runs on the settable clock (UseTestClock first) and the serial loopback.

@@ -19,6 +19,18 @@ inline const std::string kAltC("\0\x2e", 2);
 inline KeyTurn Sysop(std::string keys) { return {true, std::move(keys)}; }
 inline KeyTurn Caller(std::string keys) { return {false, std::move(keys)}; }
 
+// The local screen's rows 1 to 25 (trailing blanks off) as a look at a turn took them.
+inline std::vector<std::string>& Seen() {
+  static std::vector<std::string> rows;
+  return rows;
+}
+inline void LookAtScreen() {
+  Seen().assign(26, "");
+  for (int r = 1; r <= 25; ++r) Seen()[r] = device_test::ScreenRow(r);
+}
+// The sysop's ESC after a look at the screen.
+inline KeyTurn LookThenEsc() { return {true, "\x1b", LookAtScreen}; }
+
 class ChatTest : public KitSessionTest {
  protected:
   void SetUp() override {
