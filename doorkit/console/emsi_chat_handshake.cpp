@@ -1,8 +1,10 @@
 #include "doorkit/console/emsi_chat_handshake.h"
 
 #include <string>
+#include <string_view>
 
 #include "doorkit/door.h"
+#include "doorkit/session/session.h"
 #include "doorkit/terminal/door_input.h"
 #include "doorkit/terminal/fossil.h"
 #include "platform/clock.h"
@@ -19,6 +21,13 @@ void Take(std::string& buffer, std::uint8_t byte) {
   buffer.erase(0, star == std::string::npos ? buffer.size() : star);
 }
 
+// On both screens, as the door output would show it, but without the output's poll of the
+// keyboards afterwards: that poll would take the first bytes of a quick answer as keys.
+void SendFrame(std::string_view frame) {
+  SendRemote(frame);
+  TextWrite(Session().SavedOutput, frame);
+}
+
 }  // namespace
 
 // The line is read directly, as the terminal's answer is no key; the wait is bounded (three
@@ -31,7 +40,7 @@ bool EmsiChatHandshake(bool start) {
   std::uint32_t sent_at = 0;
   for (;;) {
     if (send) {
-      DoorWrite(start ? kEmsiChatStart : kEmsiChatEnd);
+      SendFrame(start ? kEmsiChatStart : kEmsiChatEnd);
       sent_at = BiosTicks();
       send = false;
     }
