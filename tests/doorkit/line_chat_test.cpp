@@ -114,4 +114,20 @@ TEST_F(LineChatTest, NothingTypedActsAsACode) {
   EXPECT_NE(sent.find("a12:d65,200:XA"), std::string::npos);
 }
 
+TEST_F(LineChatTest, APasteOf100KbIsShownInLinesOfAtMost79) {
+  std::string paste;
+  while (paste.size() < 100'000) paste += "the quick brown fox jumps over the lazy dog ";
+  EXPECT_EQ(Run(LineChat, {Sysop("\x01" "paste.log\r"), Caller(paste), Sysop("\x1b")}), 0);
+  std::istringstream log(Stored("paste.log"));
+  std::size_t lines = 0;
+  for (std::string line; std::getline(log, line); ++lines) EXPECT_LE(line.size(), 80u);  // 79 and its CR
+  EXPECT_GT(lines, 1000u);
+}
+
+TEST_F(LineChatTest, AFailingCaptureDiskEndsWithTheWriteError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  EXPECT_EQ(Run(LineChat, {Sysop("\x01\\dev\\full\r")}), 1000 + 101);
+  EXPECT_TRUE(ErrorAddrSet);
+}
+
 }  // namespace
