@@ -90,7 +90,9 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 KeyMatchResult AltLetter(char c) {
   const int index = (c | 0x20) - 'a';
-  return Extended(kAltLetterScan[index], 2, kShiftAlt);
+  // Alt-Shift-letter comes as ESC and the upper-case letter: Shift is told with it.
+  const bool shifted = c >= 'A' && c <= 'Z';
+  return Extended(kAltLetterScan[index], 2, shifted ? kShiftAlt | kShiftLeft : kShiftAlt);
 }
 
 // The xterm modifier parameter (1 + shift 1, alt 2, ctrl 4) as shift flags.

@@ -1,5 +1,7 @@
 #include "testing/state_reset.h"
 
+#include "doorkit/console/chat.h"
+#include "doorkit/console/chat_capture.h"
 #include "doorkit/console/external_program.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/console/time_watch.h"
@@ -34,6 +36,7 @@
 #include "platform/speaker.h"
 #include "platform/vga.h"
 #include "platform/wait.h"
+#include "testing/key_turns.h"
 #include "testing/port_recording.h"
 #include "testing/test_clock.h"
 
@@ -49,6 +52,7 @@ void ResetPlatform() {
   ResetBiosVideo();
   ResetRunTime();
   ResetWaits();
+  ResetKeyTurns();
   UseRealClock();
 }
 
@@ -56,6 +60,8 @@ void ResetDoorKit() {
   CloseLanguage();  // before the session forgets the open file
   ResetDoorStartEnd();
   ResetNodeActivity();
+  ResetChatCapture();
+  ResetChat();
   ResetStatusLine();
   SetProgramRunner(nullptr);
   ResetTimeWatch();

@@ -1,6 +1,5 @@
 #include "doorkit/console/external_chat.h"
 
-#include "doorkit/console/hot_keys.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
@@ -12,8 +11,4 @@ bool RunExternalChat() {
   // What the program read back may have changed the time left the status line shows.
   DoorStatusPage(Session().ExitInfoRecord.StatusPage() + 10);
   return true;
-}
-
-void HotKeyChatKey() {
-  if (!RunExternalChat()) HotKeyChat();
 }

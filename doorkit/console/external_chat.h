@@ -4,6 +4,3 @@
 
 // Runs ExternalChatCmd through DoorRunProgram and answers true; false when none is set.
 bool RunExternalChat();
-
-// Alt-C: the external chat program when one is set, else the built-in chat.
-void HotKeyChatKey();

@@ -1,5 +1,5 @@
 // The sysop's hot-key actions beyond hang-up, quit and the time keys: line noise, lock-out,
-// next-on, the paging override and the security level. Chat comes with the chat screens.
+// next-on, the paging override and the security level.
 #include <string>
 
 #include "doorkit/console/garbage.h"
@@ -51,8 +51,6 @@ void TakeAllTime() {
 }
 
 }  // namespace
-
-void HotKeyChat() {}
 
 void HotKeyGarbage() { DoorWrite(GarbageText()); }
 

@@ -1,6 +1,6 @@
 #include "doorkit/console/hot_keys.h"
 
-#include "doorkit/console/external_chat.h"
+#include "doorkit/console/chat.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/console/time_watch.h"
 #include "doorkit/session/session.h"
@@ -10,7 +10,7 @@
 void InstallDefaultHotKeys() {
   auto& table = Session().HotKeyTable;
   table.fill(nullptr);
-  table[46] = HotKeyChatKey;
+  table[46] = DoorChat;
   table[34] = HotKeyGarbage;
   table[35] = HotKeyHangUp;
   table[38] = HotKeyLockOut;

@@ -1,10 +1,9 @@
 // The sysop's hot keys: the default actions that door start-up puts into HotKeyTable.
 #pragma once
 
-// Empties all slots and fills the defaults (Alt-C, G, H, L, N, O, Q, S, cursor up and down).
+// Empties all slots and fills the defaults (Alt-C chat, G, H, L, N, O, Q, S, cursor up and down).
 void InstallDefaultHotKeys();
 
-void HotKeyChat();          // Alt-C
 void HotKeyGarbage();       // Alt-G
 void HotKeyHangUp();        // Alt-H
 void HotKeyLockOut();       // Alt-L

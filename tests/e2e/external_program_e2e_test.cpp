@@ -135,7 +135,10 @@ class ExternalChatTest : public TempDirTest, public ::testing::WithParamInterfac
       }
       if (caller_fd >= 0 && (fds[1].revents & POLLIN)) {
         const ssize_t n = ::read(caller_fd, bytes, sizeof bytes);
-        if (n > 0) caller_.Feed(bytes, static_cast<std::size_t>(n));
+        if (n > 0) {
+          caller_.Feed(bytes, static_cast<std::size_t>(n));
+          caller_received_.append(bytes, static_cast<std::size_t>(n));
+        }
       }
       // Files the program writes are looked at on every round, output or not.
       step(Sides{caller_, sysop_, master, caller_fd});
@@ -168,6 +171,7 @@ class ExternalChatTest : public TempDirTest, public ::testing::WithParamInterfac
 
   static bool AtPrompt(const Screen& s) { return s.Row(23).find("press a key") != std::string::npos; }
 
+  std::string caller_received_;  // every byte the caller got
   Screen caller_{vterm_test::Input::kBytes};
   Screen sysop_{vterm_test::Input::kBytes};
 };
@@ -200,7 +204,10 @@ TEST_P(ExternalChatTest, AltCRunsTheChatProgramWithTheCallersLineAndGivesTheScre
   const std::string during = FileBytes("during.txt");
   EXPECT_NE(during.find(" icanon"), std::string::npos) << during;
   EXPECT_NE(during.find(" echo "), std::string::npos) << during;
-  EXPECT_TRUE(caller_.Shows("hello caller from the chat"));
+  // The program's words reached the caller; afterwards the caller's screen was painted again.
+  EXPECT_NE(caller_received_.find("hello caller from the chat"), std::string::npos);
+  EXPECT_FALSE(caller_.Shows("hello caller from the chat"));
+  EXPECT_TRUE(caller_.Shows("Demo picture"));
   EXPECT_TRUE(SameModes(modes_after, door_modes));
   EXPECT_TRUE(screen_redrawn);
   EXPECT_EQ(door_files::TimeLeftOf(FileBytes("EXITINFO.BBS")), 7u);  // the program's change stood

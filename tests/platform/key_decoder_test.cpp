@@ -74,7 +74,8 @@ const KeyCase kTestCase[] = {
     {"\x1B[21;2~", Ext(68), kShiftLeft},
     // Alt+letter, both cases.
     {"\x1B" "a", Ext(30), kShiftAlt},
-    {"\x1B" "Q", Ext(16), kShiftAlt},
+    {"\x1B" "Q", Ext(16), kShiftAlt | kShiftLeft},  // Alt-Shift-Q: Shift is told
+    {"\x1B" "C", Ext(46), kShiftAlt | kShiftLeft},
     {"\x1B" "m", Ext(50), kShiftAlt},
     {"\x1BOx", Ext(24) + "x", 0},  // Alt+O, then x
     // Plain bytes, Backspace.

@@ -1,0 +1,220 @@
+// The real veldran's chat on Alt-C: the caller on a socket, the sysop in a pseudo-terminal,
+// both drawn by libvterm. Split-screen and line chat for an ANSI caller, line chat and the
+// capture log for a plain-ASCII caller; afterwards the caller's screen is what it was and the
+// animation goes on.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "support/door_session_files.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pty_test::ProgramRun;
+using vterm_test::Screen;
+
+constexpr std::size_t kSysopNameAt = 1374;
+constexpr std::size_t kUserAttrAt = 675;
+constexpr std::size_t kScreenLengthAt = 723;
+const std::string kAltC = "\x1B" "c";
+
+class ChatE2eTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", Path("veldran"));
+    MakeFile("VELDRAN.ANS", "\x1b[1;37mDemo picture\r\n\x1b[0;33mSecond line \x1b[44m blue \x1b[0m\r\n");
+    MakeFile("VELDRAN.PMT", "-> press a key <-\r\n<- press a key ->\r\n");
+    std::string config = door_files::ConfigRa(DosPathOf(Path("TUVO.LOG")));
+    const std::string sysop = "Kari Sysop";
+    config[kSysopNameAt] = static_cast<char>(sysop.size());
+    config.replace(kSysopNameAt + 1, sysop.size(), sysop);
+    MakeFile("CONFIG.RA", config);
+    MakeFile("MODEM.RA", door_files::ModemRa());
+    fs::copy_file(std::string(TUVO_SOURCE_DIR) + "/tests/fuzz/corpus/language_file_fuzz/small.ral",
+                  Path("ENGLISH.RAL"));
+    MakeFile("LASTCALL.BBS", door_files::LastCallFile({"Older Caller", "Newest Caller"}));
+  }
+
+  void WriteRecord(bool ansi) {
+    record_ = door_files::ExitInfo("Remote Caller", 2400, 30);
+    record_[kUserAttrAt] = ansi ? 0x08 : 0x00;
+    record_[kScreenLengthAt] = 23;
+    MakeFile("EXITINFO.BBS", record_);
+  }
+
+  ProgramRun& RunDoor(const ProgramRun::Step& step) {
+    pty_test::RunOptions options;
+    options.program = Path("veldran");
+    options.env = {{"RA", dir_}};
+    options.caller = pty_test::CallerLine::kFd;
+    options.sysop_input = vterm_test::Input::kBytes;
+    options.timeout = std::chrono::seconds(20);
+    run_ = pty_test::RunProgram(options, step);
+    return *run_;
+  }
+
+  static bool AtPrompt(const Screen& s) { return s.Row(23).find("press a key") != std::string::npos; }
+  static bool BothShow(ProgramRun& door, int row, const std::string& text) {
+    return door.Caller().Row(row).find(text) != std::string::npos &&
+           door.Sysop().Row(row).find(text) != std::string::npos;
+  }
+  static std::vector<std::string> Lines1To22(const Screen& s) {
+    std::vector<std::string> rows = s.Rows();
+    return std::vector(rows.begin(), rows.begin() + 22);
+  }
+
+  std::string record_;
+  std::unique_ptr<ProgramRun> run_;
+};
+
+TEST_F(ChatE2eTest, SplitScreenThenLineChatForAnAnsiCallerAndTheScreenComesBack) {
+  WriteRecord(true);
+  enum class Stage { kPicture, kSplit, kSysopTyped, kCallerTyped, kLine, kBack, kAnimating, kDone } stage =
+      Stage::kPicture;
+  std::string frame_after;
+  std::vector<std::string> before, before_sysop;
+  std::vector<std::string> split_caller, split_sysop;
+  const ProgramRun& run = RunDoor([&](ProgramRun& door) {
+    switch (stage) {
+      case Stage::kPicture:
+        if (!AtPrompt(door.Caller()) || !AtPrompt(door.Sysop())) return;
+        before = Lines1To22(door.Caller());
+        before_sysop = Lines1To22(door.Sysop());
+        door.SysopTypes(kAltC);
+        stage = Stage::kSplit;
+        return;
+      case Stage::kSplit:
+        if (!BothShow(door, 1, "Kari Sysop") || !BothShow(door, 12, "Remote Caller")) return;
+        door.SysopTypes("hello caller");
+        stage = Stage::kSysopTyped;
+        return;
+      case Stage::kSysopTyped:
+        if (!BothShow(door, 2, "hello caller")) return;
+        door.CallerTypes("hi sysop");
+        stage = Stage::kCallerTyped;
+        return;
+      case Stage::kCallerTyped:
+        if (!BothShow(door, 13, "hi sysop")) return;
+        split_caller = door.Caller().Rows();
+        split_sysop = door.Sysop().Rows();
+        door.SysopTypes("\x13");  // Ctrl-S: line chat
+        stage = Stage::kLine;
+        return;
+      case Stage::kLine:
+        if (!door.Sysop().Shows("Press ^A for capture")) return;
+        door.SysopTypes("\x1B");
+        stage = Stage::kBack;
+        return;
+      case Stage::kBack:
+        if (!AtPrompt(door.Caller()) || !AtPrompt(door.Sysop()) || !door.Caller().Shows("Demo picture")) return;
+        EXPECT_EQ(Lines1To22(door.Caller()), before);
+        {
+          // The sysop's screen too, but for row 4: libvterm takes the line chat's "■" hint
+          // there as two columns wide, so its last character stays on that terminal.
+          std::vector<std::string> sysop = Lines1To22(door.Sysop()), kept = before_sysop;
+          sysop.erase(sysop.begin() + 3);
+          kept.erase(kept.begin() + 3);
+          EXPECT_EQ(sysop, kept);
+        }
+        frame_after = door.Caller().Row(23);
+        stage = Stage::kAnimating;
+        return;
+      case Stage::kAnimating:  // the next frame of the prompt: the animation goes on
+        if (door.Caller().Row(23) == frame_after || !AtPrompt(door.Caller())) return;
+        door.CallerTypes(" ");
+        stage = Stage::kDone;
+        return;
+      case Stage::kDone: return;
+    }
+  });
+  ASSERT_EQ(stage, Stage::kDone);
+  EXPECT_EQ(run.Status(), 0);
+  // Each side typed into its own half, on both screens; nothing of the line chat's hint
+  // reached the caller.
+  EXPECT_EQ(split_caller[1], "hello caller");
+  EXPECT_EQ(split_sysop[1], "hello caller");
+  EXPECT_EQ(split_caller[12], "hi sysop");
+  EXPECT_EQ(split_sysop[12], "hi sysop");
+  EXPECT_EQ(run.Received().find("Press ^A"), std::string::npos);
+  EXPECT_EQ(door_files::TimeLeftOf(FileBytes("EXITINFO.BBS")), 30u);
+}
+
+TEST_F(ChatE2eTest, LineChatForAPlainCallerWithTheCaptureLog) {
+  WriteRecord(false);
+  enum class Stage { kPicture, kChat, kName, kCreated, kSysopLine, kCallerLine, kClosed, kBack, kDone } stage =
+      Stage::kPicture;
+  const ProgramRun& run = RunDoor([&](ProgramRun& door) {
+    switch (stage) {
+      case Stage::kPicture:  // a plain caller's picture scrolls as it comes: the prompt is below it
+        if (!door.Caller().Shows("press a key") || !door.Sysop().Shows("press a key")) return;
+        door.SysopTypes(kAltC);
+        stage = Stage::kChat;
+        return;
+      case Stage::kChat:
+        if (!door.Sysop().Shows("Press ^A for capture")) return;
+        door.SysopTypes("\x01");
+        stage = Stage::kName;
+        return;
+      case Stage::kName:
+        if (!door.Sysop().Shows("Logfilename:")) return;
+        door.SysopTypes("  chat.log \r");
+        stage = Stage::kCreated;
+        return;
+      case Stage::kCreated:
+        if (!door.Sysop().Shows("Logfile created.")) return;
+        door.SysopTypes("hello caller\r");
+        stage = Stage::kSysopLine;
+        return;
+      case Stage::kSysopLine:
+        if (!door.Caller().Shows("hello caller")) return;
+        door.CallerTypes("hi sysop`a1:\x0BX\r");
+        stage = Stage::kCallerLine;
+        return;
+      case Stage::kCallerLine:
+        if (!door.Sysop().Shows("hi sysopa1:X")) return;
+        door.SysopTypes("bye\x01");
+        stage = Stage::kClosed;
+        return;
+      case Stage::kClosed:
+        if (!door.Sysop().Shows("Logfile closed.")) return;
+        door.SysopTypes("\x1B");
+        stage = Stage::kBack;
+        return;
+      case Stage::kBack:
+        if (!door.Sysop().Shows("Demo picture") || !door.Sysop().Shows("press a key")) return;
+        door.CallerTypes(" ");
+        stage = Stage::kDone;
+        return;
+      case Stage::kDone: return;
+    }
+  });
+  ASSERT_EQ(stage, Stage::kDone);
+  EXPECT_EQ(run.Status(), 0);
+  const std::string log = FileBytes("chat.log");
+  const std::regex header(
+      "\r\n\xFE Logfile opened at [0-2][0-9]:[0-5][0-9]:[0-5][0-9] on [0-3][0-9]-[A-Z][a-z][a-z]-[0-9][0-9]\r\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(log, m, header, std::regex_constants::match_continuous)) << log;
+  EXPECT_EQ(log.substr(m.length()), "\xFE Chatting with user: Remote Caller\r\n" + std::string(79, '\xC4') +
+                                        "\r\nhello caller\r\nhi sysopa1:X\r\nbye\r\n");
+  const std::string& got = run.Received();
+  EXPECT_EQ(got.find("Logfile"), std::string::npos);
+  // From the chat on, a plain caller gets no sequences: the repaint's moves and colours
+  // are not sent to it.
+  ASSERT_NE(got.find("hello caller"), std::string::npos);
+  EXPECT_EQ(got.find("\x1B[", got.find("hello caller")), std::string::npos);
+  EXPECT_TRUE(FileBytes("TUVO.LOG").empty());
+  EXPECT_EQ(door_files::TimeLeftOf(FileBytes("EXITINFO.BBS")), 30u);
+}
+
+}  // namespace
