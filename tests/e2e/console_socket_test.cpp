@@ -196,13 +196,14 @@ TEST_F(ConsoleSocketTest, DetachingLeavesTheDoorAndTheCallerGoingOn) {
   StartClient();
   ASSERT_TRUE(RunUntil([&] { return ShowsList(client_screen_); }));
   const int second = ConnectRaw();
-  ASSERT_EQ(::write(second, "attach\n", 7), 7);
+  // The door may have refused and closed already: no SIGPIPE for the test.
+  (void)::send(second, "attach\n", 7, MSG_NOSIGNAL);
   const std::string answer = ReadFor(second, 1000);
   ::close(second);
   EXPECT_EQ(answer.rfind("TUVO-CONSOLE 1\t1\tRemote Caller\t2400\t", 0), 0u) << answer;
   EXPECT_NE(answer.find("Another sysop is attached"), std::string::npos) << answer;
 
-  ASSERT_EQ(::write(caller_fd_, " ", 1), 1);  // the caller's key ends the door as always
+  ASSERT_EQ(::send(caller_fd_, " ", 1, MSG_NOSIGNAL), 1);  // the caller's key ends the door as always
   ASSERT_TRUE(RunUntil([&] { return door_ < 0; }));
   EXPECT_EQ(door_status_, 0);
   EXPECT_FALSE(SocketThere());
@@ -212,8 +213,8 @@ TEST_F(ConsoleSocketTest, AClientThatNeverReadsDoesNotHoldTheDoor) {
   StartDoor();
   ASSERT_TRUE(RunUntil([&] { return SocketThere() && ShowsList(caller_screen_); }));
   const int stalled = ConnectRaw();
-  ASSERT_EQ(::write(stalled, "attach truecolor\n", 17), 17);
-  ASSERT_EQ(::write(caller_fd_, " ", 1), 1);
+  ASSERT_EQ(::send(stalled, "attach truecolor\n", 17, MSG_NOSIGNAL), 17);
+  ASSERT_EQ(::send(caller_fd_, " ", 1, MSG_NOSIGNAL), 1);
   ASSERT_TRUE(RunUntil([&] { return door_ < 0; }));
   EXPECT_EQ(door_status_, 0);
   ::close(stalled);
@@ -265,7 +266,7 @@ TEST_F(ConsoleSocketTest, APeerOfAnotherUserIsRefusedAndLoggedOnce) {
     EXPECT_EQ(got.find("TUVO-CONSOLE"), std::string::npos) << got;
     EXPECT_NE(got.find("belongs to another user"), std::string::npos) << got;
   }
-  ASSERT_EQ(::write(caller_fd_, " ", 1), 1);
+  ASSERT_EQ(::send(caller_fd_, " ", 1, MSG_NOSIGNAL), 1);
   ASSERT_TRUE(RunUntil([&] { return door_ < 0; }));
   const std::string log = Log();
   const std::size_t first = log.find("Console: refused a client of user 65534.");
