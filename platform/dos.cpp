@@ -612,3 +612,7 @@ std::string ProgramPath() {
   if (n <= 0) return {};
   return DosPathOf(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
+
+void ResetDosFiles() {
+  while (!g_open_files.empty()) DosClose(g_open_files.begin()->first);
+}

@@ -123,3 +123,7 @@ std::string GetEnv(std::string_view name);
 // The program's own path as DOS gives it in parameter 0: the real executable (so that the
 // program directory is right whatever the current directory), as a DOS text.
 std::string ProgramPath();
+
+// Closes every file this layer still has open (their share locks go with them), as the end
+// of a process would: for a run that starts the program again in the same process.
+void ResetDosFiles();

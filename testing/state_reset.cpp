@@ -28,6 +28,7 @@
 #include "info/screen_effects.h"
 #include "platform/bios_video.h"
 #include "platform/console_socket.h"
+#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/music_player.h"
 #include "platform/runtime.h"
@@ -51,6 +52,7 @@ void ResetPlatform() {
   ResetLocalScreen();
   ResetBiosVideo();
   ResetRunTime();
+  ResetDosFiles();  // after the run time: its file records may still name them
   ResetWaits();
   ResetKeyTurns();
   UseRealClock();
