@@ -14,11 +14,11 @@
 #include "platform/dos.h"
 #include "support/door_session_files.h"
 #include "support/program_run.h"
+#include "support/remote_door_board.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using pty_test::ProgramRun;
 using vterm_test::Screen;
 
@@ -27,22 +27,15 @@ constexpr std::size_t kUserAttrAt = 675;
 constexpr std::size_t kScreenLengthAt = 723;
 const std::string kAltC = "\x1B" "c";
 
-class ChatE2eTest : public TempDirTest {
+class ChatE2eTest : public RemoteDoorBoard {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", Path("veldran"));
+    RemoteDoorBoard::SetUp();
     MakeFile("VELDRAN.ANS", "\x1b[1;37mDemo picture\r\n\x1b[0;33mSecond line \x1b[44m blue \x1b[0m\r\n");
-    MakeFile("VELDRAN.PMT", "-> press a key <-\r\n<- press a key ->\r\n");
-    std::string config = door_files::ConfigRa(DosPathOf(Path("TUVO.LOG")));
     const std::string sysop = "Kari Sysop";
-    config[kSysopNameAt] = static_cast<char>(sysop.size());
-    config.replace(kSysopNameAt + 1, sysop.size(), sysop);
-    MakeFile("CONFIG.RA", config);
-    MakeFile("MODEM.RA", door_files::ModemRa());
-    fs::copy_file(std::string(TUVO_SOURCE_DIR) + "/tests/fuzz/corpus/language_file_fuzz/small.ral",
-                  Path("ENGLISH.RAL"));
-    MakeFile("LASTCALL.BBS", door_files::LastCallFile({"Older Caller", "Newest Caller"}));
+    config_[kSysopNameAt] = static_cast<char>(sysop.size());
+    config_.replace(kSysopNameAt + 1, sysop.size(), sysop);
+    MakeFile("CONFIG.RA", config_);
   }
 
   void WriteRecord(bool ansi) {
@@ -73,7 +66,36 @@ class ChatE2eTest : public TempDirTest {
     return std::vector(rows.begin(), rows.begin() + 22);
   }
 
-  std::string record_;
+  // One turn of a conversation: once text shows on one side's screen or on both (and
+  // also_text, when given), keys are typed on one side.
+  enum class Side { kCaller, kSysop, kBoth };
+  struct Turn {
+    Side seen_on;
+    std::string text;
+    Side typed_on;
+    std::string keys;
+    std::string also_text = {};
+  };
+  // Runs the door through the turns in order; true when every turn was taken.
+  bool RunTurns(const std::vector<Turn>& turns) {
+    std::size_t next = 0;
+    RunDoor([&](ProgramRun& door) {
+      if (next == turns.size()) return;
+      const Turn& turn = turns[next];
+      const auto shows = [&turn](const Screen& screen) {
+        return screen.Shows(turn.text) && (turn.also_text.empty() || screen.Shows(turn.also_text));
+      };
+      if (turn.seen_on != Side::kSysop && !shows(door.Caller())) return;
+      if (turn.seen_on != Side::kCaller && !shows(door.Sysop())) return;
+      if (turn.typed_on == Side::kCaller)
+        door.CallerTypes(turn.keys);
+      else
+        door.SysopTypes(turn.keys);
+      ++next;
+    });
+    return next == turns.size();
+  }
+
   std::unique_ptr<ProgramRun> run_;
 };
 
@@ -151,54 +173,19 @@ TEST_F(ChatE2eTest, SplitScreenThenLineChatForAnAnsiCallerAndTheScreenComesBack)
 
 TEST_F(ChatE2eTest, LineChatForAPlainCallerWithTheCaptureLog) {
   WriteRecord(false);
-  enum class Stage { kPicture, kChat, kName, kCreated, kSysopLine, kCallerLine, kClosed, kBack, kDone } stage =
-      Stage::kPicture;
-  const ProgramRun& run = RunDoor([&](ProgramRun& door) {
-    switch (stage) {
-      case Stage::kPicture:  // a plain caller's picture scrolls as it comes: the prompt is below it
-        if (!door.Caller().Shows("press a key") || !door.Sysop().Shows("press a key")) return;
-        door.SysopTypes(kAltC);
-        stage = Stage::kChat;
-        return;
-      case Stage::kChat:
-        if (!door.Sysop().Shows("Press ^A for capture")) return;
-        door.SysopTypes("\x01");
-        stage = Stage::kName;
-        return;
-      case Stage::kName:
-        if (!door.Sysop().Shows("Logfilename:")) return;
-        door.SysopTypes("  chat.log \r");
-        stage = Stage::kCreated;
-        return;
-      case Stage::kCreated:
-        if (!door.Sysop().Shows("Logfile created.")) return;
-        door.SysopTypes("hello caller\r");
-        stage = Stage::kSysopLine;
-        return;
-      case Stage::kSysopLine:
-        if (!door.Caller().Shows("hello caller")) return;
-        door.CallerTypes("hi sysop`a1:\x0BX\r");
-        stage = Stage::kCallerLine;
-        return;
-      case Stage::kCallerLine:
-        if (!door.Sysop().Shows("hi sysopa1:X")) return;
-        door.SysopTypes("bye\x01");
-        stage = Stage::kClosed;
-        return;
-      case Stage::kClosed:
-        if (!door.Sysop().Shows("Logfile closed.")) return;
-        door.SysopTypes("\x1B");
-        stage = Stage::kBack;
-        return;
-      case Stage::kBack:
-        if (!door.Sysop().Shows("Demo picture") || !door.Sysop().Shows("press a key")) return;
-        door.CallerTypes(" ");
-        stage = Stage::kDone;
-        return;
-      case Stage::kDone: return;
-    }
+  // A plain caller's picture scrolls as it comes: the prompt is below it.
+  const bool all_turns = RunTurns({
+      {Side::kBoth, "press a key", Side::kSysop, kAltC},
+      {Side::kSysop, "Press ^A for capture", Side::kSysop, "\x01"},
+      {Side::kSysop, "Logfilename:", Side::kSysop, "  chat.log \r"},
+      {Side::kSysop, "Logfile created.", Side::kSysop, "hello caller\r"},
+      {Side::kCaller, "hello caller", Side::kCaller, "hi sysop`a1:\x0BX\r"},
+      {Side::kSysop, "hi sysopa1:X", Side::kSysop, "bye\x01"},
+      {Side::kSysop, "Logfile closed.", Side::kSysop, "\x1B"},
+      {Side::kSysop, "Demo picture", Side::kCaller, " ", "press a key"},
   });
-  ASSERT_EQ(stage, Stage::kDone);
+  const ProgramRun& run = *run_;
+  ASSERT_TRUE(all_turns);
   EXPECT_EQ(run.Status(), 0);
   const std::string log = FileBytes("chat.log");
   const std::regex header(
