@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <vector>
 
 #include "platform/clock.h"
@@ -76,8 +77,12 @@ void SleepMs(int delay_ms) {
     source->Pass(delay_ms);
     return;
   }
-  const std::int64_t deadline = SteadyMs() + delay_ms;
-  for (std::int64_t left = delay_ms; left > 0; left = deadline - SteadyMs()) Block(static_cast<int>(left), false);
+  // Whole milliseconds would let the sleep end up to one short; a sleep is never shorter than asked.
+  using std::chrono::steady_clock;
+  const auto deadline = steady_clock::now() + std::chrono::milliseconds(delay_ms);
+  for (auto left = deadline - steady_clock::now(); left > steady_clock::duration::zero();
+       left = deadline - steady_clock::now())
+    Block(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()), false);
 }
 
 void Delay(unsigned delay_ms) { SleepMs(static_cast<int>(delay_ms)); }
