@@ -19,6 +19,12 @@ constexpr int kMaxPresentWatches = 4;
 SerialWaitHook g_serial_wait = nullptr;
 std::uint64_t g_waits = 0;
 
+// Rounded up: a wait measured in whole milliseconds would end up to one early.
+int MsUntil(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+}
+
 void Block(int timeout_ms, bool with_watched) {
   ++g_waits;
   DispatchPendingSignal();
@@ -34,7 +40,7 @@ void Block(int timeout_ms, bool with_watched) {
   if (with_watched)
     for (int fd : g_watched) fds.push_back({fd, POLLIN, 0});
   const std::size_t own = fds.size();  // the presenter's watches follow
-  const std::int64_t deadline = SteadyMs() + timeout_ms;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     fds.resize(own);
     if (g_present_watch != nullptr) {
@@ -42,8 +48,7 @@ void Block(int timeout_ms, bool with_watched) {
       const int n = std::clamp(g_present_watch(extra, kMaxPresentWatches), 0, kMaxPresentWatches);
       fds.insert(fds.end(), extra, extra + n);
     }
-    const std::int64_t left = deadline - SteadyMs();
-    const int n = poll(fds.data(), fds.size(), static_cast<int>(std::max<std::int64_t>(left, 0)));
+    const int n = poll(fds.data(), fds.size(), MsUntil(deadline));
     if (n < 0 && errno == EINTR) {
       DispatchPendingSignal();
       continue;
@@ -54,7 +59,7 @@ void Block(int timeout_ms, bool with_watched) {
                                        [](const pollfd& p) { return p.revents != 0; });
     if (n > 0 && presenter && !input) {
       PresentBeforeWait();
-      if (deadline - SteadyMs() > 0) continue;
+      if (MsUntil(deadline) > 0) continue;
     }
     break;
   }
@@ -77,12 +82,9 @@ void SleepMs(int delay_ms) {
     source->Pass(delay_ms);
     return;
   }
-  // Whole milliseconds would let the sleep end up to one short; a sleep is never shorter than asked.
-  using std::chrono::steady_clock;
-  const auto deadline = steady_clock::now() + std::chrono::milliseconds(delay_ms);
-  for (auto left = deadline - steady_clock::now(); left > steady_clock::duration::zero();
-       left = deadline - steady_clock::now())
-    Block(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()), false);
+  // A sleep is never shorter than asked, whatever a signal cut short.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay_ms);
+  for (int left = delay_ms; left > 0; left = MsUntil(deadline)) Block(left, false);
 }
 
 void Delay(unsigned delay_ms) { SleepMs(static_cast<int>(delay_ms)); }
