@@ -11,30 +11,40 @@ struct LocalNow {
   std::int64_t ms;  // since local midnight
 };
 
-LocalNow Now() {
+// The local date and the time of its second change only from one second to the next: the
+// conversion, which costs more than the rest of a tick read, is made once a second.
+LocalNow LocalAt(const timespec& ts) {
+  struct Second {
+    time_t second = -1;
+    DosDate date{};
+    std::int64_t ms = 0;  // since midnight, at the start of the second
+  };
+  static thread_local Second converted;
+  if (ts.tv_sec != converted.second) {
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    converted.second = ts.tv_sec;
+    converted.date = DosDate{static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint8_t>(local.tm_mon + 1),
+                             static_cast<std::uint8_t>(local.tm_mday), static_cast<std::uint8_t>(local.tm_wday)};
+    converted.ms = ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000;
+  }
+  return {converted.date, converted.ms + ts.tv_nsec / 1'000'000};
+}
+
+LocalNow Now(clockid_t clock = CLOCK_REALTIME) {
   if (g_source != nullptr) return {g_source->Date(), g_source->MsSinceMidnight()};
   timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  // The local date and time change only from one second to the next: the conversion, which
-  // costs more than the rest of a tick read, is made once a second.
-  static thread_local time_t converted_second = -1;
-  static thread_local tm local{};
-  if (ts.tv_sec != converted_second) {
-    localtime_r(&ts.tv_sec, &local);
-    converted_second = ts.tv_sec;
-  }
-  const DosDate date{static_cast<std::uint16_t>(local.tm_year + 1900),
-                     static_cast<std::uint8_t>(local.tm_mon + 1),
-                     static_cast<std::uint8_t>(local.tm_mday),
-                     static_cast<std::uint8_t>(local.tm_wday)};
-  const std::int64_t ms = ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 +
-                          ts.tv_nsec / 1'000'000;
-  return {date, ms};
+  clock_gettime(clock, &ts);
+  return LocalAt(ts);
 }
 
 }  // namespace
 
 std::uint32_t BiosTicks() { return TicksAtMs(Now().ms); }
+
+// The kernel's coarse clock: a quarter of the cost of the precise one, and a few
+// milliseconds behind it at most.
+std::uint32_t CoarseBiosTicks() { return TicksAtMs(Now(CLOCK_REALTIME_COARSE).ms); }
 
 DosDate GetDate() { return Now().date; }
 
@@ -55,7 +65,7 @@ std::int64_t SteadyMs() {
 
 int MsToNextTick() {
   const std::int64_t now = Now().ms;
-  const std::uint32_t next = BiosTicks() + 1;
+  const std::uint32_t next = TicksAtMs(now) + 1;
   const std::int64_t at = next >= kTicksPerDay ? kMsPerDay : MsAtTicks(next);
   const std::int64_t wait = at - now;
   return wait < 1 ? 1 : static_cast<int>(wait);

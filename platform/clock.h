@@ -19,6 +19,10 @@ struct DosTime {
 };
 
 std::uint32_t BiosTicks();
+// The tick count a few milliseconds late at most, for a count of the ticks that pass, read
+// on every key check. Never for a wait measured with MsToNextTick: the tick it waits for may
+// not show here yet.
+std::uint32_t CoarseBiosTicks();
 DosDate GetDate();
 DosTime GetTime();
 

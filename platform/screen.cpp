@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -15,11 +16,43 @@ int Offset(int col, int row) { return row * kScreenColumns * 2 + col * 2; }
 LocalScreenState BlankScreen();
 LocalScreenState g_screen = BlankScreen();
 
-void FillCells(int row, int from_col, int to_col, std::uint8_t attr) {
-  for (int c = from_col; c <= to_col; ++c) {
-    g_screen.video[static_cast<std::size_t>(Offset(c, row))] = ' ';
-    g_screen.video[static_cast<std::size_t>(Offset(c, row) + 1)] = attr;
+// Cells are written four at a time as eight bytes (character, attribute, ...), where the
+// machine keeps the lowest byte first; elsewhere one by one.
+constexpr bool kCellsByWord = std::endian::native == std::endian::little;
+
+// Four characters (the bytes of glyphs, first to last) and an attribute as four cells.
+std::uint64_t FourCells(std::uint32_t glyphs, std::uint8_t attr) {
+  std::uint64_t cells = glyphs;
+  cells = (cells | cells << 16) & 0x0000FFFF0000FFFFull;
+  cells = (cells | cells << 8) & 0x00FF00FF00FF00FFull;
+  return cells | 0x0100010001000100ull * attr;
+}
+
+// count cells from cell on: the characters of glyphs, all in attr.
+void WriteCells(std::uint8_t* cell, const char* glyphs, std::size_t count, std::uint8_t attr) {
+  std::size_t i = 0;
+  if constexpr (kCellsByWord) {
+    for (; i + 4 <= count; i += 4) {
+      std::uint32_t four;
+      std::memcpy(&four, glyphs + i, sizeof four);
+      const std::uint64_t cells = FourCells(four, attr);
+      std::memcpy(cell + 2 * i, &cells, sizeof cells);
+    }
   }
+  for (; i < count; ++i) {
+    cell[2 * i] = static_cast<std::uint8_t>(glyphs[i]);
+    cell[2 * i + 1] = attr;
+  }
+}
+
+void FillCells(int row, int from_col, int to_col, std::uint8_t attr) {
+  static constexpr char kBlanks[kScreenColumns + 1] =
+      "                                                                                ";
+  from_col = std::max(from_col, 0);
+  to_col = std::min(to_col, kScreenColumns - 1);
+  if (from_col > to_col || row < 0 || row >= kScreenRows) return;
+  WriteCells(&g_screen.video[static_cast<std::size_t>(Offset(from_col, row))], kBlanks,
+             static_cast<std::size_t>(to_col - from_col + 1), attr);
 }
 
 void CopyRowPart(int from_row, int to_row, int left, int right) {
@@ -163,11 +196,7 @@ void LocalWriteGlyphs(std::string_view glyphs) {
     }
     const std::size_t count = std::min<std::size_t>(
         static_cast<std::size_t>(g_screen.window_right - col + 1), glyphs.size());
-    std::uint8_t* cell = &g_screen.video[static_cast<std::size_t>(Offset(col, row))];
-    for (std::size_t i = 0; i < count; ++i) {
-      cell[2 * i] = static_cast<std::uint8_t>(glyphs[i]);
-      cell[2 * i + 1] = TextAttr;
-    }
+    WriteCells(&g_screen.video[static_cast<std::size_t>(Offset(col, row))], glyphs.data(), count, TextAttr);
     glyphs.remove_prefix(count);
     g_screen.cursor_col = col + static_cast<int>(count);
     if (g_screen.cursor_col > g_screen.window_right) {

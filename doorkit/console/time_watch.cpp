@@ -19,7 +19,7 @@ std::uint32_t g_last_tick = 0;
 
 // The first poll, and the poll after the count went back to 0 at midnight, count nothing.
 void CountTicks() {
-  const std::uint32_t now = BiosTicks();
+  const std::uint32_t now = CoarseBiosTicks();
   if (now > g_last_tick && g_last_tick > 0) {
     const auto passed = static_cast<std::uint16_t>(now - g_last_tick);
     const DoorSession& s = Session();

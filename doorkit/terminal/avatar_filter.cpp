@@ -27,10 +27,6 @@ bool g_repeating_pattern = false;
 
 std::uint8_t At(std::size_t i) { return g_command[i]; }
 
-constexpr bool StartsCommand(std::uint8_t b) {
-  return b == avatar::kClearScreen || b == avatar::kCommand || b == avatar::kRepeatChar;
-}
-
 // The length of the command in g_command once known; 0 when it is not known yet, and
 // kNotACommand when byte 2 names no command.
 constexpr std::size_t kNotACommand = 0xFFFF;
@@ -125,22 +121,10 @@ void Perform() {
 
 }  // namespace
 
-// StartsCommand as a table, for scanning text.
-constexpr std::array<bool, 256> kStartsCommand = [] {
-  std::array<bool, 256> starts{};
-  for (int b = 0; b < 256; ++b) starts[static_cast<std::size_t>(b)] = StartsCommand(static_cast<std::uint8_t>(b));
-  return starts;
-}();
-
-std::size_t AvatarPassesOnCount(std::string_view text) {
-  if (!g_command.empty()) return 0;
-  std::size_t n = 0;
-  while (n < text.size() && !kStartsCommand[static_cast<std::uint8_t>(text[n])]) ++n;
-  return n;
-}
+bool AvatarCommandOpen() { return !g_command.empty(); }
 
 std::string FilterAvatar(std::uint8_t b) {
-  if (g_command.empty() && !StartsCommand(b)) return std::string(1, static_cast<char>(b));
+  if (g_command.empty() && !AvatarStartsCommand(b)) return std::string(1, static_cast<char>(b));
   g_command.push_back(b);
   const std::size_t length = CommandLength();
   const bool nested_pattern = g_repeating_pattern && length != 0 && g_command.size() == length &&

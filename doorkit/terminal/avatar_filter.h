@@ -8,12 +8,19 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/terminal/terminal_sequences.h"
+
 // The text to pass on for byte b: b itself, nothing while a command is being collected,
 // or the bytes of a command that turned out not to be one.
 std::string FilterAvatar(std::uint8_t b);
-// How many of the first bytes of text FilterAvatar would hand back unchanged, one by one,
-// doing nothing else.
-std::size_t AvatarPassesOnCount(std::string_view text);
+// A command is being collected: every byte goes to it.
+bool AvatarCommandOpen();
+// The bytes that begin a command; with none open, FilterAvatar hands every other byte back
+// unchanged, doing nothing else.
+constexpr bool AvatarStartsCommand(std::uint8_t b) {
+  return b == static_cast<std::uint8_t>(avatar::kClearScreen) || b == static_cast<std::uint8_t>(avatar::kCommand) ||
+         b == static_cast<std::uint8_t>(avatar::kRepeatChar);
+}
 
 // No command being collected.
 void ResetAvatarFilter();

@@ -10,9 +10,4 @@ std::string ExpandCode(std::uint8_t b) {
   return std::string(1, static_cast<char>(b));
 }
 
-std::size_t ExpandsToItselfCount(std::string_view text) {
-  if (BacktickCodeOpen()) return 0;
-  const std::size_t plain = RaPassesOnCount(text);
-  const std::size_t backtick = text.substr(0, plain).find(static_cast<char>(kBacktick));
-  return backtick == std::string_view::npos ? plain : backtick;
-}
+bool CodeExpansionOpen() { return BacktickCodeOpen() || RaCodePending(); }

@@ -8,7 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/terminal/backtick_codes.h"
+#include "doorkit/terminal/ra_control_codes.h"
+
 std::string ExpandCode(std::uint8_t b);
-// How many of the first bytes of text ExpandCode would return unchanged, one by one, doing
-// nothing else.
-std::size_t ExpandsToItselfCount(std::string_view text);
+// A code is being collected (or waits for its data): ExpandCode may take any byte.
+bool CodeExpansionOpen();
+// With none open, the bytes that begin a code; ExpandCode returns every other byte unchanged,
+// doing nothing else.
+constexpr bool StartsCode(std::uint8_t b) { return b == kBacktick || IsRaControlCode(b); }

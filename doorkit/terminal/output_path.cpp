@@ -1,5 +1,6 @@
 #include "doorkit/terminal/output_path.h"
 
+#include <array>
 #include <string>
 
 #include "doorkit/terminal/abort_keys.h"
@@ -17,13 +18,24 @@ void Show(std::string_view text) {
   LocalAnsiWriteText(text);
 }
 
+// The bytes that end a run: those that begin an AVATAR command or a code. One table, so
+// that each byte is looked at once.
+constexpr std::array<bool, 256> kEndsPlainRun = [] {
+  std::array<bool, 256> ends{};
+  for (int b = 0; b < 256; ++b)
+    ends[static_cast<std::size_t>(b)] = AvatarStartsCommand(static_cast<std::uint8_t>(b)) || StartsCode(static_cast<std::uint8_t>(b));
+  return ends;
+}();
+
 // How many bytes from the start of text neither the AVATAR filter nor the codes would
 // touch. They are shown as one run: that changes nothing of what either screen gets, as
 // the run is shown whole before any other byte is looked at. With abort keys every byte
 // has its own key check, so there are no runs.
 std::size_t PlainRun(std::string_view text) {
-  if (!AbortKeys.empty()) return 0;
-  return ExpandsToItselfCount(text.substr(0, AvatarPassesOnCount(text)));
+  if (!AbortKeys.empty() || AvatarCommandOpen() || CodeExpansionOpen()) return 0;
+  std::size_t n = 0;
+  while (n < text.size() && !kEndsPlainRun[static_cast<std::uint8_t>(text[n])]) ++n;
+  return n;
 }
 
 }  // namespace

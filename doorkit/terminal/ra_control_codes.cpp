@@ -12,17 +12,7 @@
 
 namespace {
 
-constexpr std::uint8_t kWaitForEnter = 0x01;  // ^A
-constexpr std::uint8_t kUserData = 0x06;      // ^F
-constexpr std::uint8_t kBell = 0x07;          // ^G
-constexpr std::uint8_t kSystemData = 0x0B;    // ^K
-constexpr std::uint8_t kPause = 0x17;         // ^W
-constexpr std::uint8_t kNothing = 0x1A;       // ^Z
-
-bool IsControlCode(std::uint8_t b) {
-  return b == kWaitForEnter || b == kUserData || b == kBell || b == kSystemData ||
-         b == kPause || b == kNothing;
-}
+using namespace ra_codes;
 
 // What the codes are in the middle of. A collector holds "x" and the characters so far.
 struct CodeState {
@@ -85,7 +75,7 @@ Step TakeByte(CodeState& state, std::uint8_t b, bool backtick_code_open) {
     state.user_data_pending = false;
     return Taken(UserDataCode(b));
   }
-  if (backtick_code_open || !IsControlCode(b)) return NotTaken();
+  if (backtick_code_open || !IsRaControlCode(b)) return NotTaken();
   switch (b) {
     case kWaitForEnter: return Does(Effect::kWaitForEnter);
     case kUserData: state.user_data_pending = true; return Taken();
@@ -123,12 +113,7 @@ std::optional<std::string> RaControlCode(std::uint8_t b, bool backtick_code_open
   return step.shown.str();
 }
 
-std::size_t RaPassesOnCount(std::string_view text) {
-  if (g_state.Open()) return 0;
-  std::size_t n = 0;
-  while (n < text.size() && !IsControlCode(static_cast<std::uint8_t>(text[n]))) ++n;
-  return n;
-}
+bool RaCodePending() { return g_state.Open(); }
 
 Text RaExpandPairsForCounting(const Text& line) {
   CodeState state = g_state;

@@ -17,10 +17,24 @@
 // their collectors or a ^F or ^K waits for its next byte, and for their control characters
 // unless a backtick code is being collected. Nothing when b is not theirs.
 std::optional<std::string> RaControlCode(std::uint8_t b, bool backtick_code_open);
-// How many of the first bytes of text RaControlCode would leave alone, one by one, whatever
-// backtick code is open: none while a collector or a ^F or ^K waits, else the bytes before
-// the first control character.
-std::size_t RaPassesOnCount(std::string_view text);
+namespace ra_codes {
+inline constexpr std::uint8_t kWaitForEnter = 0x01;  // ^A
+inline constexpr std::uint8_t kUserData = 0x06;      // ^F
+inline constexpr std::uint8_t kBell = 0x07;          // ^G
+inline constexpr std::uint8_t kSystemData = 0x0B;    // ^K
+inline constexpr std::uint8_t kPause = 0x17;         // ^W
+inline constexpr std::uint8_t kNothing = 0x1A;       // ^Z
+}  // namespace ra_codes
+
+// The control characters that are codes.
+constexpr bool IsRaControlCode(std::uint8_t b) {
+  using namespace ra_codes;
+  return b == kWaitForEnter || b == kUserData || b == kBell || b == kSystemData || b == kPause || b == kNothing;
+}
+// A collector or a ^F or ^K waits for its next byte: RaControlCode takes every byte. With
+// none waiting, it leaves every byte that is not a control code alone, whatever backtick
+// code is open.
+bool RaCodePending();
 
 // For measuring a line to centre: the line as the codes will show it, each code replaced by
 // its data (and its control characters by nothing), starting from what is pending now.
