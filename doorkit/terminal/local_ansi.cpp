@@ -7,6 +7,7 @@
 #include "doorkit/terminal/local_console.h"
 #include "doorkit/terminal/remote_terminal.h"
 #include "doorkit/terminal/screen_areas.h"
+#include "platform/control_scan.h"
 #include "platform/screen.h"
 
 namespace {
@@ -160,21 +161,12 @@ void LocalAnsiWrite(std::uint8_t b) { InterpretByte(b); }
 namespace {
 
 // Bytes that LocalAnsiWrite hands to the console to draw: all but ESC, BEL, BS, LF and CR.
-constexpr std::array<bool, 256> kGlyphs = [] {
-  std::array<bool, 256> glyphs{};
-  glyphs.fill(true);
-  for (std::uint8_t b : {kEsc, std::uint8_t{0x07}, std::uint8_t{0x08}, std::uint8_t{0x0A}, std::uint8_t{0x0D}})
-    glyphs[b] = false;
-  return glyphs;
-}();
+constexpr ControlStops kNotGlyphs = MakeControlStops(
+    [](std::uint8_t b) { return b == kEsc || b == 0x07 || b == 0x08 || b == 0x0A || b == 0x0D; });
 
-bool IsGlyph(char c) { return kGlyphs[static_cast<std::uint8_t>(c)]; }
+bool IsGlyph(char c) { return !kNotGlyphs.stops[static_cast<std::uint8_t>(c)]; }
 
-std::size_t GlyphRun(std::string_view text) {
-  std::size_t n = 0;
-  while (n < text.size() && IsGlyph(text[n])) ++n;
-  return n;
-}
+std::size_t GlyphRun(std::string_view text) { return FirstStop(text, kNotGlyphs); }
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "doorkit/terminal/output_path.h"
 
-#include <array>
 #include <string>
 
 #include "doorkit/terminal/abort_keys.h"
@@ -9,6 +8,7 @@
 #include "doorkit/terminal/code_expansion.h"
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/local_ansi.h"
+#include "platform/control_scan.h"
 
 namespace {
 
@@ -18,14 +18,10 @@ void Show(std::string_view text) {
   LocalAnsiWriteText(text);
 }
 
-// The bytes that end a run: those that begin an AVATAR command or a code. One table, so
-// that each byte is looked at once.
-constexpr std::array<bool, 256> kEndsPlainRun = [] {
-  std::array<bool, 256> ends{};
-  for (int b = 0; b < 256; ++b)
-    ends[static_cast<std::size_t>(b)] = AvatarStartsCommand(static_cast<std::uint8_t>(b)) || StartsCode(static_cast<std::uint8_t>(b));
-  return ends;
-}();
+// The bytes that end a run: those that begin an AVATAR command or a code, all of them control
+// characters but the backtick. One scan, so that each byte is looked at once.
+constexpr ControlStops kEndsPlainRun =
+    MakeControlStops([](std::uint8_t b) { return AvatarStartsCommand(b) || StartsCode(b); });
 
 // How many bytes from the start of text neither the AVATAR filter nor the codes would
 // touch. They are shown as one run: that changes nothing of what either screen gets, as
@@ -33,9 +29,7 @@ constexpr std::array<bool, 256> kEndsPlainRun = [] {
 // has its own key check, so there are no runs.
 std::size_t PlainRun(std::string_view text) {
   if (!AbortKeys.empty() || AvatarCommandOpen() || CodeExpansionOpen()) return 0;
-  std::size_t n = 0;
-  while (n < text.size() && !kEndsPlainRun[static_cast<std::uint8_t>(text[n])]) ++n;
-  return n;
+  return FirstStop(text, kEndsPlainRun);
 }
 
 }  // namespace
