@@ -66,8 +66,9 @@ bool TakeDigit(int digit) {
 }
 
 void FinalByte(std::uint8_t b) {
-  const int x = LocalWhereX();
-  const int y = LocalWhereY();
+  // Only some finals need the cursor: it is read where they are.
+  const auto x = [] { return LocalWhereX(); };
+  const auto y = [] { return LocalWhereY(); };
   switch (b) {
     case 'H':  // CUP: ECMA-48 8.3.21
     case 'f': {  // HVP: 8.3.63
@@ -78,18 +79,18 @@ void FinalByte(std::uint8_t b) {
     }
     case 'A': {  // CUU: 8.3.22
       const int n = MoveCount();
-      if (n < y) LocalGotoXY(x, y - n);
+      if (n < y()) LocalGotoXY(x(), y() - n);
       break;
     }
     case 'B':  // CUD: 8.3.19
-      LocalGotoXY(x, y + MoveCount());
+      LocalGotoXY(x(), y() + MoveCount());
       break;
     case 'C':  // CUF: 8.3.20
-      LocalGotoXY(x + MoveCount(), y);
+      LocalGotoXY(x() + MoveCount(), y());
       break;
     case 'D': {  // CUB: 8.3.18
       const int n = MoveCount();
-      if (n < x) LocalGotoXY(x - n, y);
+      if (n < x()) LocalGotoXY(x() - n, y());
       break;
     }
     case 'J':  // ED: 8.3.39, only "erase all"
@@ -113,8 +114,8 @@ void FinalByte(std::uint8_t b) {
       break;
     }
     case 's':  // save cursor (SCO)
-      g_ansi.saved_col = x;
-      g_ansi.saved_row = y;
+      g_ansi.saved_col = x();
+      g_ansi.saved_row = y();
       break;
     case 'u':  // restore cursor (SCO)
       LocalGotoXY(g_ansi.saved_col, g_ansi.saved_row);
@@ -154,6 +155,48 @@ inline void InterpretByte(std::uint8_t b) {
   g_ansi.in_sequence = false;
 }
 
+// Sequences with more parameters than this are interpreted byte by byte.
+constexpr int kQuickParameters = 16;
+
+// A whole "ESC [ parameters final" at the start of text, interpreted as InterpretByte would
+// one byte at a time, with the parameters gathered first: how ANSI pictures are made. The
+// bytes it took; 0 when text does not start with one (the sequence goes on in the next
+// piece, has many parameters, a value over 255, or an ESC or "[" inside), and nothing is
+// changed then.
+std::size_t InterpretWholeSequence(std::string_view text) {
+  if (text.size() < 3 || static_cast<std::uint8_t>(text[0]) != kEsc || text[1] != '[') return 0;
+  std::array<std::uint8_t, kQuickParameters + 1> values{};  // numbered from 1
+  int count = 0;
+  int highest_set = 0;
+  for (std::size_t i = 2; i < text.size(); ++i) {
+    const auto b = static_cast<std::uint8_t>(text[i]);
+    if (b >= '0' && b <= '9') {
+      if (count == 0) count = 1;
+      if (count > kQuickParameters) return 0;
+      std::uint8_t& value = values[static_cast<std::size_t>(count)];
+      const int digit = b - '0';
+      if (value > 25 || (value == 25 && digit > 5)) return 0;
+      value = static_cast<std::uint8_t>(value * 10 + digit);
+      highest_set = std::max(highest_set, count);
+      continue;
+    }
+    if (b == ';') {
+      if (count == 0) count = 1;
+      if (count < kMaxCount) ++count;
+      continue;
+    }
+    if (b == kEsc || b == '[') return 0;
+    std::fill_n(g_ansi.parameters.begin() + 1, g_ansi.highest_set, std::uint8_t{0});
+    std::copy_n(values.begin() + 1, highest_set, g_ansi.parameters.begin() + 1);
+    g_ansi.highest_set = highest_set;
+    g_ansi.count = count;
+    FinalByte(b);
+    g_ansi.in_sequence = false;
+    return i + 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void LocalAnsiWrite(std::uint8_t b) { InterpretByte(b); }
@@ -176,6 +219,10 @@ void LocalAnsiWriteText(std::string_view text) {
       const std::size_t run = GlyphRun(text);
       LocalConsoleWriteGlyphs(text.substr(0, run));
       text.remove_prefix(run);
+      continue;
+    }
+    if (const std::size_t taken = InterpretWholeSequence(text); taken != 0) {
+      text.remove_prefix(taken);
       continue;
     }
     // A byte of another kind, and the rest of the sequence it may begin.

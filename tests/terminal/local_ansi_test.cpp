@@ -10,6 +10,7 @@
 #include "doorkit/terminal/remote_terminal.h"
 #include "platform/screen.h"
 #include "testing/clean_state_test.h"
+#include "testing/state_reset.h"
 
 namespace {
 
@@ -181,6 +182,39 @@ TEST_F(LocalAnsiTest, InsertModeLosesColumn80) {
   Write("Q");
   EXPECT_EQ(CellChar(79, 0), 'y');
   EXPECT_EQ(CellChar(0, 0), 'Q');
+}
+
+}  // namespace
+
+namespace {
+
+// Texts taken at once (whole sequences gathered before they act, glyphs as runs) leave the
+// screen, cursor and colour that the same bytes leave one by one, and the parameters too: an
+// ESC followed by a final byte without "[" acts with the last sequence's parameters.
+TEST_F(LocalAnsiTest, TextsTakenAtOnceActAsTheirBytesOneByOne) {
+  std::string many = "\x1B[2";
+  for (int i = 0; i < 20; ++i) many += ";3" + std::to_string(i % 8);
+  const std::string cases[] = {
+      "\x1B[5;10Hab\x1B[1;33;44mcd\x1B[K\r\n\x1B[3Aef\x1B" "C",   // the last parameters, again
+      "\x1B[12;1H\x1B[2Cx\x1B[255Dy\x1B[256Dz\x1B[s\x1B[u",      // the largest value, and one over
+      many + "m" + many + "H\x1B" "A",                           // more parameters than gathered
+      "\x1B[10;\x1B[20Hq\x1B[3[4Cr\x1B[;;;7mt\x1B[0m",           // ESC and "[" inside, empty ones
+      "\x1B[2J\x1B[0;37;40m\x1B[23;70Hwrap past the end\x1B[M\x1B[2L\x1B[\r",
+  };
+  for (const std::string& text : cases)
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      ResetEverything();
+      Write(text);
+      const LocalScreenState by_byte = LocalScreen();
+      const std::uint8_t attr_by_byte = TextAttr;
+      ResetEverything();
+      LocalAnsiWriteText(std::string_view(text).substr(0, cut));
+      LocalAnsiWriteText(std::string_view(text).substr(cut));
+      EXPECT_EQ(LocalScreen().video, by_byte.video) << "cut at " << cut;
+      EXPECT_EQ(LocalWhereX(), by_byte.cursor_col + 1) << "cut at " << cut;
+      EXPECT_EQ(LocalWhereY(), by_byte.cursor_row + 1) << "cut at " << cut;
+      EXPECT_EQ(TextAttr, attr_by_byte) << "cut at " << cut;
+    }
 }
 
 }  // namespace
