@@ -20,23 +20,26 @@ LocalScreenState g_screen = BlankScreen();
 // machine keeps the lowest byte first; elsewhere one by one.
 constexpr bool kCellsByWord = std::endian::native == std::endian::little;
 
-// Four characters (the bytes of glyphs, first to last) and an attribute as four cells.
-std::uint64_t FourCells(std::uint32_t glyphs, std::uint8_t attr) {
-  std::uint64_t cells = glyphs;
+// Four characters (the low four bytes of glyphs, first to last) and an attribute as four cells.
+std::uint64_t FourCells(std::uint64_t glyphs, std::uint64_t attrs) {
+  std::uint64_t cells = glyphs & 0xFFFFFFFFull;
   cells = (cells | cells << 16) & 0x0000FFFF0000FFFFull;
   cells = (cells | cells << 8) & 0x00FF00FF00FF00FFull;
-  return cells | 0x0100010001000100ull * attr;
+  return cells | attrs;
 }
+
+constexpr std::uint64_t AttrOfFour(std::uint8_t attr) { return 0x0100010001000100ull * attr; }
 
 // count cells from cell on: the characters of glyphs, all in attr.
 void WriteCells(std::uint8_t* cell, const char* glyphs, std::size_t count, std::uint8_t attr) {
   std::size_t i = 0;
   if constexpr (kCellsByWord) {
-    for (; i + 4 <= count; i += 4) {
-      std::uint32_t four;
-      std::memcpy(&four, glyphs + i, sizeof four);
-      const std::uint64_t cells = FourCells(four, attr);
-      std::memcpy(cell + 2 * i, &cells, sizeof cells);
+    const std::uint64_t attrs = AttrOfFour(attr);
+    for (; i + 8 <= count; i += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, glyphs + i, sizeof eight);
+      const std::uint64_t cells[2] = {FourCells(eight, attrs), FourCells(eight >> 32, attrs)};
+      std::memcpy(cell + 2 * i, cells, sizeof cells);
     }
   }
   for (; i < count; ++i) {
@@ -45,14 +48,22 @@ void WriteCells(std::uint8_t* cell, const char* glyphs, std::size_t count, std::
   }
 }
 
+// Blanks in attr from from_col to to_col of a row.
 void FillCells(int row, int from_col, int to_col, std::uint8_t attr) {
-  static constexpr char kBlanks[kScreenColumns + 1] =
-      "                                                                                ";
   from_col = std::max(from_col, 0);
   to_col = std::min(to_col, kScreenColumns - 1);
   if (from_col > to_col || row < 0 || row >= kScreenRows) return;
-  WriteCells(&g_screen.video[static_cast<std::size_t>(Offset(from_col, row))], kBlanks,
-             static_cast<std::size_t>(to_col - from_col + 1), attr);
+  std::uint8_t* cell = &g_screen.video[static_cast<std::size_t>(Offset(from_col, row))];
+  const auto count = static_cast<std::size_t>(to_col - from_col + 1);
+  std::size_t i = 0;
+  if constexpr (kCellsByWord) {
+    const std::uint64_t blanks = 0x0020002000200020ull | AttrOfFour(attr);
+    for (; i + 4 <= count; i += 4) std::memcpy(cell + 2 * i, &blanks, sizeof blanks);
+  }
+  for (; i < count; ++i) {
+    cell[2 * i] = ' ';
+    cell[2 * i + 1] = attr;
+  }
 }
 
 void CopyRowPart(int from_row, int to_row, int left, int right) {
