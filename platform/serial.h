@@ -36,6 +36,7 @@
 // the carrier false; none of them ends the process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -140,6 +141,9 @@ void SetTransmitWaitHook(TransmitWaitHook hook);
 
 // System calls the Linux driver has made, for tests and benchmarks.
 std::uint64_t SerialSystemCalls();
+// The size of the open line's transmit buffer (0 when none is open): 4 KiB on a terminal or
+// serial device, 16 KiB on a socket or pipe.
+std::size_t SerialTransmitBufferBytes();
 
 // For tests: closes what the Linux driver holds, puts it back as FossilCall's driver and
 // forgets the speed, the break setting and the transmit wait hook.

@@ -78,6 +78,7 @@ void SleepMs(int delay_ms) {
   if (TimeSource* source = InstalledTimeSource()) {
     ++g_waits;
     DispatchPendingSignal();
+    if (g_serial_wait != nullptr) g_serial_wait();  // as every wait: what waits is handed on
     PresentBeforeWait();
     source->Pass(delay_ms);
     return;

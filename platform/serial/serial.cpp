@@ -39,7 +39,12 @@
 
 namespace {
 
-constexpr std::size_t kTransmitBufferBytes = 4096;
+// The transmit buffer. On a terminal or a serial device what it holds may still take seconds
+// to go out at a modem's speed after the caller paused the output, so it stays small there;
+// behind a socket or a pipe the kernel queues far more anyway, and its size only decides how
+// many system calls a screen costs.
+constexpr std::size_t kDeviceTransmitBufferBytes = 4096;
+constexpr std::size_t kStreamTransmitBufferBytes = 16384;
 constexpr std::size_t kReceiveBufferBytes = 4096;
 // Telnet answers waiting for a peer that does not read.
 constexpr std::size_t kControlQueueLimitBytes = 16 * 1024;
@@ -76,7 +81,7 @@ struct ByteQueue {
     head += n;
     if (head >= bytes.size()) {
       Clear();
-    } else if (head >= 2 * kTransmitBufferBytes) {
+    } else if (head >= 2 * kDeviceTransmitBufferBytes) {
       bytes.erase(0, head);
       head = 0;
     }
@@ -95,6 +100,7 @@ struct Port {
   std::string received;            // a UTF-8 caller's bytes before they become keys
   ByteQueue control;  // telnet commands and answers: sent before data, never purged
   ByteQueue tx;       // the door's bytes, escaped for the line
+  std::size_t tx_limit = kDeviceTransmitBufferBytes;  // the transmit buffer's size
   // The line has the first 0xFF of a doubled 0xFF but not yet its partner: the partner
   // goes next, before any command, and a purge keeps it.
   bool tx_mid_pair = false;
@@ -312,7 +318,7 @@ bool OutputEmpty() {
 std::uint16_t StatusBits() {
   std::uint16_t ax = kStatusAlwaysSet;
   if (!g_port.rx.empty()) ax |= kStatusDataReady;
-  if (g_port.tx.size() < kTransmitBufferBytes) ax |= kStatusOutputRoom;
+  if (g_port.tx.size() < g_port.tx_limit) ax |= kStatusOutputRoom;
   if (OutputEmpty()) ax |= kStatusOutputEmpty;
   if (g_port.carrier) ax |= kStatusCarrier;
   return ax;
@@ -403,6 +409,8 @@ void Init(FossilRegs& regs) {
   g_port.open = true;
   g_port.carrier = true;
   g_port.line = line;
+  g_port.tx_limit = line.out_kind == FdKind::kTerminal || line.modem_lines ? kDeviceTransmitBufferBytes
+                                                                           : kStreamTransmitBufferBytes;
   g_port.kind = channel->kind;
   g_port.device_path = channel->path;
   if (line.telnet) {
@@ -442,12 +450,12 @@ void Deinit() {
 // kit's watch between the ticks (SetTransmitWaitHook). False when the watch gave up: what
 // waits to be sent is then dropped.
 bool WaitForRoom() {
-  while (g_port.carrier && g_port.tx.size() >= kTransmitBufferBytes) {
+  while (g_port.carrier && g_port.tx.size() >= g_port.tx_limit) {
     Drain();
-    if (g_port.tx.size() < kTransmitBufferBytes) break;
+    if (g_port.tx.size() < g_port.tx_limit) break;
     WaitForLine(false, true, kTransmitWatchMs);
     Look(true);
-    if (g_port.tx.size() < kTransmitBufferBytes) break;
+    if (g_port.tx.size() < g_port.tx_limit) break;
     if (g_transmit_wait != nullptr && !g_transmit_wait()) return false;
   }
   return g_port.open;  // the watch may have ended the session
@@ -471,7 +479,7 @@ void Queue(const std::uint8_t* bytes, std::size_t count) {
   } else {
     QueueForLine(bytes, count);
   }
-  if (g_port.tx.size() >= kTransmitBufferBytes) Drain();
+  if (g_port.tx.size() >= g_port.tx_limit) Drain();
 }
 
 void Transmit(std::uint8_t byte) {
@@ -509,7 +517,7 @@ std::size_t TransmitBlock(const std::uint8_t* bytes, std::size_t count) {
   while (taken < count) {
     if (!WaitForRoom()) break;  // given up: the rest is dropped
     if (!g_port.carrier) break;  // the rest has nowhere to go
-    const std::size_t room = g_port.tx.size() < kTransmitBufferBytes ? kTransmitBufferBytes - g_port.tx.size() : 0;
+    const std::size_t room = g_port.tx.size() < g_port.tx_limit ? g_port.tx_limit - g_port.tx.size() : 0;
     const std::size_t run = BytesThatFit(bytes + taken, count - taken, room);
     Queue(bytes + taken, run);
     taken += run;
@@ -699,6 +707,8 @@ void SerialTakeBack() {
 void SetTransmitWaitHook(TransmitWaitHook hook) { g_transmit_wait = hook; }
 
 std::uint64_t SerialSystemCalls() { return g_system_calls; }
+
+std::size_t SerialTransmitBufferBytes() { return g_port.open ? g_port.tx_limit : 0; }
 
 void ResetSerial() {
   Deinit();

@@ -353,6 +353,7 @@ TEST_F(SerialDriverTest, DeviceIsRaw8N1AtTheLineSpeedAndGivenBack) {
     EXPECT_FALSE(t.c_oflag & OPOST);
     // A pseudo-terminal has no modem status: carrier is the line being open.
     EXPECT_TRUE(Status() & kStatusCarrier);
+    EXPECT_EQ(SerialTransmitBufferBytes(), 4096u);  // small, as on a slow line
     Fossil(kFossilDeinit);
     tcgetattr(slave, &t);
     EXPECT_EQ(t.c_lflag, before.c_lflag);
@@ -362,6 +363,7 @@ TEST_F(SerialDriverTest, DeviceIsRaw8N1AtTheLineSpeedAndGivenBack) {
 
 TEST_F(SerialDriverTest, TelnetSocketDoublesFfAndRawSocketDoesNot) {
   OpenSocketPair();
+  EXPECT_EQ(SerialTransmitBufferBytes(), 16384u);  // the kernel queues far more behind it
   Send("a\xFF" "b");
   EXPECT_EQ(PeerTake(), "a\xFF\xFF" "b");
   ResetSerial();
@@ -508,6 +510,7 @@ TEST_F(SerialDriverTest, PurgeKeepsTheSecondHalfOfADoubledFfAlreadyBegun) {
   ASSERT_EQ(read(out[0], request.data(), request.size()), static_cast<ssize_t>(request.size()));
   EXPECT_EQ(request, kCharacterModeRequest);
   Send(std::string(4095, 'b') + "\xFF");  // 4097 bytes for the line; it takes all but the last
+  SleepMs(1);                               // at the wait the driver hands them on
   Fossil(kFossilPurgeOutput);
   Send("c");
   std::string got(8192, '\0');
@@ -531,10 +534,11 @@ TEST_F(SerialDriverTest, StatusRequestsCostNoSystemCallEach) {
     Status();
     Fossil(kFossilTransmit, 'x');
   }
-  EXPECT_LE(SerialSystemCalls() - before, 10'000u / 4096 + 1);  // only full buffers go out
+  EXPECT_LE(SerialSystemCalls() - before, 10'000u / SerialTransmitBufferBytes() + 1);  // only full buffers go out
+  const std::uint64_t after_transmits = SerialSystemCalls();
   AdvanceTestClock(1);
   for (int i = 0; i < 32; ++i) Status();  // a millisecond later the line is looked at again
-  EXPECT_GT(SerialSystemCalls() - before, 10'000u / 4096 + 1);
+  EXPECT_GT(SerialSystemCalls(), after_transmits);
   EXPECT_EQ(PeerTake().size(), 10'000u);
 }
 
@@ -543,17 +547,20 @@ TEST_F(SerialDriverTest, WriteBlockTakesBytesAsStatusAndTransmitWould) {
   OpenSocketPair();
   Status();
   const std::uint64_t before = SerialSystemCalls();
-  // A block is one look and its bytes count as status requests: 10,000 bytes in the same
-  // millisecond send only full buffers, and 0xFF is doubled also across the buffer's end.
-  std::string text(10'000, 'x');
-  for (std::size_t i = 4090; i < 4100; ++i) text[i] = '\xFF';
+  // A block is one look and its bytes count as status requests: 2.5 buffers' worth in the
+  // same millisecond send only full buffers, and 0xFF is doubled also across a buffer's end.
+  const std::size_t buffer = SerialTransmitBufferBytes();
+  std::string text(buffer * 5 / 2, 'x');
+  for (std::size_t i = buffer - 6; i < buffer + 4; ++i) text[i] = '\xFF';
   EXPECT_EQ(WriteBlock(text), text.size());
-  EXPECT_LE(SerialSystemCalls() - before, 10'010u / 4096 + 1);
+  EXPECT_LE(SerialSystemCalls() - before, (text.size() + 10) / buffer + 1);
+  const std::uint64_t after_block = SerialSystemCalls();
   AdvanceTestClock(1);
   EXPECT_EQ(WriteBlock(std::string(32, 'y')), 32u);  // its first request reads the clock
-  EXPECT_GT(SerialSystemCalls() - before, 10'010u / 4096 + 1);
+  EXPECT_GT(SerialSystemCalls(), after_block);
   UseRealClock();  // the next wait hands on what is left
-  const std::string expected = text.substr(0, 4090) + std::string(20, '\xFF') + text.substr(4100) + std::string(32, 'y');
+  const std::string expected =
+      text.substr(0, buffer - 6) + std::string(20, '\xFF') + text.substr(buffer + 4) + std::string(32, 'y');
   const std::string got = PeerTake();
   EXPECT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected);
