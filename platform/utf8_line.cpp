@@ -39,6 +39,25 @@ void AppendUtf8(char32_t cp, std::string& out) {
   }
 }
 
+// The UTF-8 of the glyphs 80h-FFh, made once.
+struct HighGlyph {
+  char bytes[3];
+  std::uint8_t length;
+};
+const std::array<HighGlyph, 128>& HighGlyphs() {
+  static const auto table = [] {
+    std::array<HighGlyph, 128> t{};
+    for (std::size_t b = 0x80; b < 0x100; ++b) {
+      std::string utf8;
+      AppendUtf8(cp437::kGlyphs[b], utf8);
+      HighGlyph& glyph = t[b - 0x80];
+      glyph.length = static_cast<std::uint8_t>(utf8.copy(glyph.bytes, sizeof glyph.bytes));
+    }
+    return t;
+  }();
+  return table;
+}
+
 // The CP437 byte 80h-FFh of a code point, or -1.
 int HighByteOf(char32_t cp) {
   static const auto table = [] {
@@ -53,6 +72,28 @@ int HighByteOf(char32_t cp) {
 }
 
 }  // namespace
+
+void Utf8Line::Encode(std::string_view bytes, std::string& out) {
+  const auto stays = [this](std::uint8_t b) {
+    return b < 0x80 && !(avatar_ && (b == kAvatarLead || b == kAvatarRepeatChar));
+  };
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (out_state_ == Out::kText) {  // text: runs that stay as they are, glyphs from the table
+      const std::size_t from = i;
+      while (i < bytes.size() && stays(static_cast<std::uint8_t>(bytes[i]))) ++i;
+      out.append(bytes.data() + from, i - from);
+      if (i == bytes.size()) return;
+      if (const auto b = static_cast<std::uint8_t>(bytes[i]); b >= 0x80) {
+        const HighGlyph& glyph = HighGlyphs()[b - 0x80];
+        out.append(glyph.bytes, glyph.length);
+        ++i;
+        continue;
+      }
+    }
+    Encode(static_cast<std::uint8_t>(bytes[i++]), out);
+  }
+}
 
 void Utf8Line::Encode(std::uint8_t byte, std::string& out) {
   switch (out_state_) {

@@ -20,6 +20,8 @@ class Utf8Line {
   void SetAvatarCommands(bool on) { avatar_ = on; }
   // One byte of the door's output, as it goes to the caller.
   void Encode(std::uint8_t byte, std::string& out);
+  // Bytes of the door's output, as Encode takes them one by one.
+  void Encode(std::string_view bytes, std::string& out);
   // Bytes the caller sent, as CP437 keys.
   void Decode(std::string_view bytes, std::string& out);
 

@@ -98,6 +98,7 @@ struct Port {
   std::unique_ptr<TelnetFilter> telnet;
   std::unique_ptr<Utf8Line> utf8;  // a UTF-8 caller: glyphs translated both ways
   std::string received;            // a UTF-8 caller's bytes before they become keys
+  std::string glyphs;              // a UTF-8 caller's output on its way into the buffer
   ByteQueue control;  // telnet commands and answers: sent before data, never purged
   ByteQueue tx;       // the door's bytes, escaped for the line
   std::size_t tx_limit = kDeviceTransmitBufferBytes;  // the transmit buffer's size
@@ -473,8 +474,9 @@ void QueueForLine(const std::uint8_t* bytes, std::size_t count) {
 // Bytes into the transmit buffer: as UTF-8 for a caller who asked for it, escaped for the line.
 void Queue(const std::uint8_t* bytes, std::size_t count) {
   if (g_port.utf8) {
-    std::string glyphs;  // at most three bytes a byte
-    for (std::size_t i = 0; i < count; ++i) g_port.utf8->Encode(bytes[i], glyphs);
+    std::string& glyphs = g_port.glyphs;  // at most three bytes a byte
+    glyphs.clear();
+    g_port.utf8->Encode(std::string_view(reinterpret_cast<const char*>(bytes), count), glyphs);
     QueueForLine(reinterpret_cast<const std::uint8_t*>(glyphs.data()), glyphs.size());
   } else {
     QueueForLine(bytes, count);

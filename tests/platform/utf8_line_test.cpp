@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -38,6 +42,29 @@ TEST_F(Utf8LineTest, GlyphsGoOutAsUtf8AndCommandsAsTheyAre) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Encoded(c.bytes, c.avatar), c.sent);
+  }
+}
+
+// Output handed over in blocks, cut anywhere (inside AVATAR commands too), goes out as it
+// does byte by byte.
+TEST_F(Utf8LineTest, BlocksGoOutAsTheirBytesDoOneByOne) {
+  std::mt19937 random(11);
+  const std::string pieces[] = {"\x16\x01\x8F", "\x19\xDB\x05", "\x16\x19\x02\xDB\xB0\x03", "\x16\x08\x05",
+                                "\xC4\xDB\xFF", "text ", "\x1B[1m", "\x16\x7F"};
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes;
+    while (bytes.size() < 60) bytes += pieces[random() % std::size(pieces)];
+    for (bool avatar : {false, true}) {
+      Utf8Line line;
+      line.SetAvatarCommands(avatar);
+      std::string out;
+      for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = std::min<std::size_t>(random() % 9, bytes.size() - at);
+        line.Encode(std::string_view(bytes).substr(at, length), out);
+        at += length;
+      }
+      EXPECT_EQ(out, Encoded(bytes, avatar));
+    }
   }
 }
 
