@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/local_console.h"
@@ -186,8 +187,12 @@ std::size_t InterpretWholeSequence(std::string_view text) {
       continue;
     }
     if (b == kEsc || b == '[') return 0;
-    std::fill_n(g_ansi.parameters.begin() + 1, g_ansi.highest_set, std::uint8_t{0});
-    std::copy_n(values.begin() + 1, highest_set, g_ansi.parameters.begin() + 1);
+    // All gathered places at once (those above highest_set are 0), then what the last
+    // sequence left beyond them.
+    std::memcpy(&g_ansi.parameters[1], &values[1], kQuickParameters);
+    if (g_ansi.highest_set > kQuickParameters)
+      std::fill(g_ansi.parameters.begin() + kQuickParameters + 1, g_ansi.parameters.begin() + g_ansi.highest_set + 1,
+                std::uint8_t{0});
     g_ansi.highest_set = highest_set;
     g_ansi.count = count;
     FinalByte(b);

@@ -198,6 +198,7 @@ TEST_F(LocalAnsiTest, TextsTakenAtOnceActAsTheirBytesOneByOne) {
       "\x1B[5;10Hab\x1B[1;33;44mcd\x1B[K\r\n\x1B[3Aef\x1B" "C",   // the last parameters, again
       "\x1B[12;1H\x1B[2Cx\x1B[255Dy\x1B[256Dz\x1B[s\x1B[u",      // the largest value, and one over
       many + "m" + many + "H\x1B" "A",                           // more parameters than gathered
+      many + "m\x1B[" + std::string(20, ';') + "mx",               // and none left behind them
       "\x1B[10;\x1B[20Hq\x1B[3[4Cr\x1B[;;;7mt\x1B[0m",           // ESC and "[" inside, empty ones
       "\x1B[2J\x1B[0;37;40m\x1B[23;70Hwrap past the end\x1B[M\x1B[2L\x1B[\r",
   };
