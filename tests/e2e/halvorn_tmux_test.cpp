@@ -208,16 +208,17 @@ TEST_F(HalvornInTmux, ASmallTerminalIsToldAndKeepsWhatItShowed) {
 }
 
 TEST_F(HalvornInTmux, WithoutATerminalItEndsAtOnceWithTheMessage) {
-  const std::string dir = ::testing::TempDir();
+  // Files of this process only: another run of the suites may use the same directory.
+  const std::string files = ::testing::TempDir() + "halvorn_no_terminal_" + std::to_string(getpid());
   const std::string binary = std::string(TUVO_BINARY_DIR) + "/halvorn";
   const auto start = std::chrono::steady_clock::now();
   const std::string status =
-      Shell("cd '" + dir + "' && timeout 20 '" + binary + "' </dev/null >halvorn_out 2>halvorn_err; echo $?");
+      Shell("timeout 20 '" + binary + "' </dev/null >'" + files + ".out' 2>'" + files + ".err'; echo $?");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(status, "0\n");
-  EXPECT_EQ(Shell("cat '" + dir + "/halvorn_err'"), "halvorn needs a terminal of at least 80x25.\n");
-  EXPECT_EQ(Shell("cat '" + dir + "/halvorn_out'"), "");
-  Shell("rm -f '" + dir + "/halvorn_out' '" + dir + "/halvorn_err'");
+  EXPECT_EQ(Shell("cat '" + files + ".err'"), "halvorn needs a terminal of at least 80x25.\n");
+  EXPECT_EQ(Shell("cat '" + files + ".out'"), "");
+  Shell("rm -f '" + files + ".out' '" + files + ".err'");
 }
 
 TEST_F(HalvornInTmux, ResizesDrawTheScreenAgainAndASmallWindowIsTold) {
