@@ -5,11 +5,12 @@
 #
 #   bench/door_idle_cpu.sh [build-dir]     (default build/release; needs veldran and mkboard)
 set -euo pipefail
-source "$(dirname "$0")/demo_board.sh"
+bench_dir=$(cd "$(dirname "$0")" && pwd)
+source "$bench_dir/demo_board.sh"
 seconds=${SECONDS_TO_MEASURE:-10}
 
 cd "$work/board"  # the board runs its doors from its own directory
-RA="$work/board" TERM=xterm-256color python3 - "$door_dir/veldran" "$seconds" <<'PY'
+RA="$work/board" TERM=xterm-256color PYTHONPATH="$bench_dir" python3 - "$door_dir/veldran" "$seconds" <<'PY'
 import os, pty, select, sys, time, fcntl, termios, struct
 
 door, seconds = sys.argv[1], float(sys.argv[2])
@@ -17,20 +18,7 @@ pid, fd = pty.fork()
 if pid == 0:
     os.execv(door, [door])
 fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-ticks_per_s = 1e9
-
-def cpu_ticks():
-    # Nanoseconds on a processor (schedstat): finer than utime + stime, which count 10 ms steps.
-    with open("/proc/%d/schedstat" % pid) as f:
-        return int(f.read().split()[0])
-
-def wakes():
-    # Times the door went to sleep and was woken (voluntary context switches).
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("voluntary_ctxt_switches:"):
-                return int(line.split()[1])
-    return 0
+from process_cpu import cpu_seconds, wakes
 
 def drain(until):
     while True:
@@ -45,10 +33,10 @@ def drain(until):
                 return
 
 drain(time.monotonic() + 1.0)  # picture and list
-start_ticks, start_wakes, start = cpu_ticks(), wakes(), time.monotonic()
+start_cpu, start_wakes, start = cpu_seconds(pid), wakes(pid), time.monotonic()
 drain(start + seconds)
-used = (cpu_ticks() - start_ticks) / ticks_per_s
-woken = wakes() - start_wakes
+used = cpu_seconds(pid) - start_cpu
+woken = wakes(pid) - start_wakes
 wall = time.monotonic() - start
 os.write(fd, b" ")
 drain(time.monotonic() + 5.0)

@@ -7,13 +7,14 @@
 #
 #   bench/door_remote_cpu.sh [build-dir]     (default build/release; needs veldran and mkboard)
 set -euo pipefail
-source "$(dirname "$0")/demo_board.sh"
+bench_dir=$(cd "$(dirname "$0")" && pwd)
+source "$bench_dir/demo_board.sh"
 seconds=${SECONDS_TO_MEASURE:-10}
 # The caller on line is remote at 2400 bit/s.
 CallerSpeed 2400
 
 cd "$work/board"  # the board runs its doors from its own directory
-RA="$work/board" TERM=xterm-256color python3 - "$door_dir/veldran" "$seconds" <<'PY'
+RA="$work/board" TERM=xterm-256color PYTHONPATH="$bench_dir" python3 - "$door_dir/veldran" "$seconds" <<'PY'
 import os, pty, select, socket, sys, time, fcntl, termios, struct
 
 door, seconds = sys.argv[1], float(sys.argv[2])
@@ -25,20 +26,7 @@ if pid == 0:
     os.execv(door, [door])
 line.close()
 fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-ticks_per_s = 1e9
-
-def cpu_ticks():
-    # Nanoseconds on a processor (schedstat): finer than utime + stime, which count 10 ms steps.
-    with open("/proc/%d/schedstat" % pid) as f:
-        return int(f.read().split()[0])
-
-def wakes():
-    # Times the door went to sleep and was woken (voluntary context switches).
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("voluntary_ctxt_switches:"):
-                return int(line.split()[1])
-    return 0
+from process_cpu import cpu_seconds, wakes
 
 received = 0
 def drain(until):
@@ -57,10 +45,10 @@ def drain(until):
                 return
 
 drain(time.monotonic() + 2.0)
-start_ticks, start_wakes, start, start_bytes = cpu_ticks(), wakes(), time.monotonic(), received
+start_cpu, start_wakes, start, start_bytes = cpu_seconds(pid), wakes(pid), time.monotonic(), received
 drain(start + seconds)
-used = (cpu_ticks() - start_ticks) / ticks_per_s
-woken = wakes() - start_wakes
+used = cpu_seconds(pid) - start_cpu
+woken = wakes(pid) - start_wakes
 wall = time.monotonic() - start
 try:
     caller.send(b" ")

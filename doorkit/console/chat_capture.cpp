@@ -1,5 +1,6 @@
 #include "doorkit/console/chat_capture.h"
 
+#include "doorkit/console/chat_keys.h"
 #include "doorkit/console/sysop_prompt.h"
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
@@ -8,8 +9,8 @@
 
 namespace {
 
-constexpr std::uint8_t kBs = 0x08;
-constexpr std::uint8_t kCr = 0x0D;
+using namespace chat_keys;
+
 constexpr std::size_t kLongestName = 200;
 constexpr std::uint8_t kDateFormatDayMonthName = 4;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "doorkit/console/chat.h"
+#include "doorkit/console/chat_keys.h"
 #include "doorkit/console/emsi_chat_handshake.h"
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
@@ -12,12 +13,8 @@
 
 namespace {
 
-constexpr std::uint8_t kBel = 0x07;
-constexpr std::uint8_t kBs = 0x08;
-constexpr std::uint8_t kCr = 0x0D;
-constexpr std::uint8_t kCtrlS = 0x13;
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kDel = 0x7F;
+using namespace chat_keys;
+
 constexpr std::size_t kLineWidth = 79;
 constexpr std::uint8_t kTitleAttr = 112;
 constexpr std::uint8_t kTypingAttr = 3;

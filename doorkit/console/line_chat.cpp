@@ -2,18 +2,16 @@
 
 #include "doorkit/console/chat.h"
 #include "doorkit/console/chat_capture.h"
+#include "doorkit/console/chat_keys.h"
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/key_queues.h"
 
 namespace {
 
+using namespace chat_keys;
+
 constexpr std::uint8_t kCtrlA = 0x01;
-constexpr std::uint8_t kBel = 0x07;
-constexpr std::uint8_t kBs = 0x08;
-constexpr std::uint8_t kCr = 0x0D;
-constexpr std::uint8_t kCtrlS = 0x13;
-constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::size_t kWrapAt = 79;
 
 bool Typeable(std::uint8_t key) { return key >= 0x20 && key != 0x60 && key != 0x7F; }

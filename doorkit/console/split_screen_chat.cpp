@@ -4,6 +4,7 @@
 #include <string>
 
 #include "doorkit/console/chat.h"
+#include "doorkit/console/chat_keys.h"
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
@@ -12,16 +13,12 @@
 
 namespace {
 
+using namespace chat_keys;
+
 constexpr int kLineWidth = 79;
 constexpr int kLastColumn = kLineWidth - 1;  // 0-based
 constexpr int kBuffers = 11;
 constexpr int kRedrawStep = 5;
-constexpr std::uint8_t kBel = 0x07;
-constexpr std::uint8_t kBs = 0x08;
-constexpr std::uint8_t kCr = 0x0D;
-constexpr std::uint8_t kCtrlS = 0x13;
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kDel = 0x7F;
 constexpr int kInsertMarkColumn = 75;
 const std::string kAvatarDeleteChar = "\x16\x0E";
 const std::string kAvatarInsertChar = "\x16\x09";
