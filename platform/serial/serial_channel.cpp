@@ -9,6 +9,18 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+// A port given as a number is one of 0-65535: the resolver would take 99999 as 34463.
+bool NumberIsAPort(std::string_view port) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
+  return error == std::errc{} && end == port.data() + port.size() && value <= 65535;
+}
+
+// A service name ("telnet") rather than a number.
+bool PortIsAName(std::string_view port) {
+  return port.find_first_not_of("0123456789") != std::string_view::npos;
+}
+
 // "HOST:PORT", split at the last colon; "[v6 address]:PORT" loses its brackets.
 bool SplitHostPort(std::string_view text, ChannelChoice& channel) {
   const auto colon = text.rfind(':');
@@ -16,8 +28,10 @@ bool SplitHostPort(std::string_view text, ChannelChoice& channel) {
   std::string_view host = text.substr(0, colon);
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   if (host.empty()) return false;
+  const std::string_view port = text.substr(colon + 1);
+  if (!PortIsAName(port) && !NumberIsAPort(port)) return false;
   channel.host = host;
-  channel.port = text.substr(colon + 1);
+  channel.port = port;
   return true;
 }
 

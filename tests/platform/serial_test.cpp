@@ -73,7 +73,7 @@ TEST_F(ChannelTest, NamesTheChannelAndItsTelnetOverride) {
 
 TEST_F(ChannelTest, RefusesWhatNamesNoChannel) {
   for (const char* value : {"fd:", "fd:x", "fd:-1", "fd:3x", "fd:3,", "fd:3,-4", "fd:,4", "fd:3,4,5", "connect:host", "connect::23",
-                            "listen:host:", "COM1", "ttyS0", "stdin"}) {
+                            "listen:host:", "listen:127.0.0.1:99999", "connect:host:65536", "COM1", "ttyS0", "stdin"}) {
     EXPECT_FALSE(ParseChannel(value, 0)) << value;
   }
 }
