@@ -53,7 +53,8 @@ StatusLines Page1() {
   Line first;
   first.Add(r.UserName()).Add(" from ").Add(r.UserLocation()).Add(" at ").Add(r.BaudRate()).Add(" bps");
   if (r.IemsiSession()) first.CutTo(50).At(52, "[EMSI]");
-  first.Tag(59, std::string("[PAGE ") + (PagingIsOn() ? "ON" : "OFF") + "]");
+  // A blank always stands between the text and "[PAGE ".
+  first.CutTo(57).At(59, std::string("[PAGE ") + (PagingIsOn() ? "ON" : "OFF") + "]");
   first.Tag(70, "[Line:" + PadLeftBlank(IntToText(Session().LineNumber), 2).str() + "]");
 
   Line second("Security: ");

@@ -125,6 +125,7 @@ struct PageCase {
   std::string first;
   std::string second;
   std::vector<std::uint8_t> second_attrs;
+  bool without_iemsi = false;
 };
 
 TEST_F(StatusLineTest, EveryPageShowsItsTwoLines) {
@@ -138,6 +139,12 @@ TEST_F(StatusLineTest, EveryPageShowsItsTwoLines) {
        Cols({{1, "Security: 65000 Time: 1000 mins "}, {39, "[SN]"}, {44, "[ANSI]"}, {51, "[AVT]"},
              {57, "[WANTS CHAT]"}, {70, "[F9]=Help"}}),
        StatusAttrs(57, 68)},
+      {"page 1, long fields without IEMSI", true, 1,
+       Cols({{1, "Bartholomew Fitzgerald Montgomery X from Llanfairpwllgwyn"}, {59, "[PAGE OFF]"},
+             {70, "[Line:12]"}}),
+       Cols({{1, "Security: 65000 Time: 1000 mins "}, {39, "[SN]"}, {44, "[ANSI]"}, {51, "[AVT]"},
+             {57, "[WANTS CHAT]"}, {70, "[F9]=Help"}}),
+       StatusAttrs(57, 68), true},
       {"page 2", false, 2,
        Cols({{1, "Voice#: 55-654321"}, {23, "Last Call    : 21:15 on 30-Nov-26  First Call : 02-Jan-95"}}),
        Cols({{1, "Data #: 55-123456"}, {23, "Times Called : 77"}, {48, "Age : 46"},
@@ -173,6 +180,7 @@ TEST_F(StatusLineTest, EveryPageShowsItsTwoLines) {
     SCOPED_TRACE(c.name);
     ShortRecord();
     if (c.long_record) LongRecord();
+    if (c.without_iemsi) Session().ExitInfoRecord.SetIemsiSession(false);
     DoorStatusPage(c.page + 10);
     EXPECT_EQ(CellsText(23), c.first);
     EXPECT_EQ(CellsText(24), c.second);
