@@ -25,22 +25,10 @@ namespace {
 constexpr std::uint8_t kBs = 0x08;
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kEsc = 0x1B;
-constexpr int kFirstRow = 23;  // screen line 24
-constexpr int kSecondRow = 24;
 constexpr std::uint32_t kHighestSecurity = 65000;
 constexpr std::uint16_t kSuspendedText = 37;
 
 ExitInfoImage& Record() { return Session().ExitInfoRecord; }
-
-void RedrawStatusPage() { DoorStatusPage(Record().StatusPage() + 10); }
-
-// In the status colour; what the door writes meanwhile keeps its own colour.
-void PutPromptLine(int row, const Text& text) {
-  const std::uint8_t attr = TextAttr;
-  TextAttr = StatusColour();
-  PutText(0, row, PadRightBlank(text, kScreenColumns));
-  TextAttr = attr;
-}
 
 // Takes the whole of the caller's time: TimeLeft 0, MinutesUsed grown by as much.
 void TakeAllTime() {
@@ -76,29 +64,26 @@ void HotKeyNextOn() {
 
 void HotKeyPagingOverride() {
   NoSound();
-  const PromptLines kept;
-  PutPromptLine(kFirstRow, "Paging options: Paging Hours/Off/oN. (H/O/N)");
-  PutPromptLine(kSecondRow, "");
+  SysopPrompt prompt;
+  prompt.Show("Paging options: Paging Hours/Off/oN. (H/O/N)", "");
   const std::string choices = "HON";
   std::uint8_t key = 0;
   do {
-    key = UpCase437(ReadSysopKey());
+    key = UpCase437(prompt.ReadKey());
   } while (key != kEsc && choices.find(static_cast<char>(key)) == std::string::npos);
   if (key != kEsc) WritePagingStatus(static_cast<std::uint8_t>(choices.find(static_cast<char>(key)) + 1));
-  kept.Restore();
-  RedrawStatusPage();
+  prompt.Close();
 }
 
 void HotKeySecurity() {
-  const PromptLines kept;
-  PutPromptLine(kSecondRow, "");
+  SysopPrompt prompt;
   std::uint32_t value = Record().Security();
   bool first_key = true;
   std::uint8_t key = 0;
   do {
-    PutPromptLine(kFirstRow, Text("Enter new security: " + IntToText(static_cast<std::int32_t>(value)).str() + "_"));
+    prompt.Show(Text("Enter new security: " + IntToText(static_cast<std::int32_t>(value)).str() + "_"), "");
     do {
-      key = ReadSysopKey();
+      key = prompt.ReadKey();
     } while (key != kBs && key != kCr && key != kEsc && (key < '0' || key > '9'));
     if (first_key && key != kBs && key != kCr) value = 0;  // typing replaces the old level
     first_key = false;
@@ -110,6 +95,5 @@ void HotKeySecurity() {
     }
   } while (key != kCr && key != kEsc);
   if (key == kCr) ApplyLimits(static_cast<std::uint16_t>(value));
-  kept.Restore();
-  RedrawStatusPage();
+  prompt.Close();
 }

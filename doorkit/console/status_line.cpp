@@ -22,11 +22,13 @@ struct Shown {
   std::uint32_t clock_tick = 0;
 };
 Shown g_shown;
+std::uint32_t g_writes = 0;
 
 ExitInfoImage& Record() { return Session().ExitInfoRecord; }
 
 // Puts a text in attr and gives TextAttr back.
 void PutIn(std::uint8_t attr, int col, int row, const Text& text) {
+  ++g_writes;
   const std::uint8_t kept = TextAttr;
   TextAttr = attr;
   PutText(col, row, text);
@@ -83,6 +85,13 @@ void RefreshClock() {
 
 }  // namespace
 
+bool StatusAreaShown() {
+  const int page = Record().StatusPage();
+  return page >= 1 && page < kOff;
+}
+
+std::uint32_t StatusAreaWrites() { return g_writes; }
+
 std::uint8_t StatusColour() {
   const BbsConfigImage& config = Session().BbsConfigRecord;
   return static_cast<std::uint8_t>(config.StatusFg() + 16 * config.StatusBg());
@@ -113,4 +122,7 @@ void RefreshStatusFields() {
   }
 }
 
-void ResetStatusLine() { g_shown = Shown{}; }
+void ResetStatusLine() {
+  g_shown = Shown{};
+  g_writes = 0;
+}

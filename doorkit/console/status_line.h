@@ -13,6 +13,12 @@ void DoorStatusPage(int n);
 // request, page 4's clock (once a minute). Writes nothing unless one changed.
 void RefreshStatusFields();
 
+// Whether a page (1 to 9) is shown, so that lines 24 and 25 belong to the area.
+bool StatusAreaShown();
+// Counts every write into lines 24 and 25 by the area (a page drawn, the lines blanked, a
+// field refreshed): a prompt standing on those lines sees that it has to be drawn again.
+std::uint32_t StatusAreaWrites();
+
 // The attribute of the status area (StatusFg and StatusBg of CONFIG.RA), and that of the
 // "[WANTS CHAT]" tag, with blink.
 std::uint8_t StatusColour();

@@ -13,9 +13,10 @@
 #include "doorkit/console/status_line.h"
 #include "doorkit/door.h"
 #include "platform/keyboard.h"
-#include "testing/serial_loopback.h"
+#include "testing/key_turns.h"
 #include "testing/scripted_keys.h"
 #include "testing/serial_loopback.h"
+#include "testing/test_clock.h"
 #include "tests/doorkit/kit_session_fixture.h"
 
 namespace {
@@ -34,6 +35,8 @@ std::string Alt(char letter) {
 const std::string kUp("\0\x48", 2);
 const std::string kDown("\0\x50", 2);
 const std::string kF1("\0\x3b", 2);
+const std::string kF2("\0\x3c", 2);
+const std::string kF10("\0\x44", 2);
 
 std::string Row(int r) { return std::string(RowText(r)); }
 
@@ -155,6 +158,84 @@ TEST_F(HotKeyActionsTest, APromptGivesBackTheLinesWhenTheAreaIsOff) {
   EXPECT_EQ(Sysop(Alt('O') + "\x1b"), -1);
   EXPECT_EQ(CellChar(0, 23), 'c');
   EXPECT_EQ(CellAttr(0, 23), 0x1E);
+}
+
+// Whatever the sysop does with the status area during a prompt, the two lines end as the
+// area's state at the prompt's end asks for.
+TEST_F(HotKeyActionsTest, APromptEndsWithTheLinesOfTheAreasStateThen) {
+  struct Case {
+    const char* name;
+    int page_before;  // 10: the area is off when the prompt starts
+    std::string keys_inside;
+    int page_after;
+    std::string first_line;  // what screen line 24 then starts with
+    int attr;  // of that line's first cell; -1: the status colour
+  };
+  const Case cases[] = {
+      {"on then, off now: blank", 1, kF10, 10, std::string(80, ' '), 0x07},
+      {"off then, off now: the lines as they were", 10, "", 10, "c", 0x1E},
+      {"off then, off now after F1 and F10: as they were", 10, kF1 + kF10, 10, "c", 0x1E},
+      {"off then, on now: the page", 10, kF1, 1, "Ola Nordmann", -1},
+      {"on then, another page now: that page", 1, kF2, 2, "Voice#: ", -1},
+  };
+  Session().BbsConfigRecord.SetStatusBg(1);
+  Session().BbsConfigRecord.SetStatusFg(15);
+  const int status = StatusColour();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorStatusPage(c.page_before + 10);
+    if (c.page_before == 10) PutCell(0, 23, 'c', 0x1E);
+    EXPECT_EQ(Sysop(Alt('O') + c.keys_inside + "\x1b"), -1);
+    EXPECT_EQ(Record().StatusPage(), c.page_after);
+    EXPECT_EQ(Row(24).substr(0, c.first_line.size()), c.first_line);
+    EXPECT_EQ(CellAttr(0, 23), c.attr < 0 ? status : c.attr);
+    EXPECT_EQ(CellAttr(79, 24), c.page_after == 10 ? 0x07 : status);
+    // A second F10 changes nothing.
+    if (c.page_after == 10) {
+      const std::string before = Row(24);
+      EXPECT_EQ(Sysop(kF10), -1);
+      EXPECT_EQ(Row(24), before);
+    }
+  }
+}
+
+// The prompt outlives what redraws the status area while it waits: the minute's redraw
+// of page 1 and a function key. What was typed is shown again with it.
+std::string g_first_line_seen;
+std::string g_second_line_seen;
+TEST_F(HotKeyActionsTest, APromptStaysUpThroughARedrawOfTheArea) {
+  struct Case {
+    const char* name;
+    std::string hot_key;
+    std::string typed_before;
+    KeyTurn redraw;
+    std::string finish;
+    std::string first_line;
+  };
+  const KeyTurn minute_passes{true, "", [] { AdvanceTestClock(61'000); }};
+  const KeyTurn f2{true, kF2};
+  const Case cases[] = {
+      {"paging, a minute", Alt('O'), "", minute_passes, "\x1b", "Paging options: Paging Hours/Off/oN. (H/O/N)"},
+      {"paging, F2", Alt('O'), "", f2, "\x1b", "Paging options: Paging Hours/Off/oN. (H/O/N)"},
+      {"security, a minute", Alt('S'), "5", minute_passes, "\r", "Enter new security: 5_"},
+      {"security, F2", Alt('S'), "7", f2, "\x1b", "Enter new security: 7_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorStatusPage(11);
+    g_first_line_seen.clear();
+    g_second_line_seen.clear();
+    PushLocalKeys(c.hot_key + c.typed_before);
+    UseKeyTurns({c.redraw, {true, c.finish, [] {
+                              g_first_line_seen = Row(24);
+                              g_second_line_seen = Row(25);
+                            }}});
+    EXPECT_EQ(PollTicks(0), -1);
+    ResetKeyTurns();
+    EXPECT_EQ(g_first_line_seen, c.first_line + std::string(80 - c.first_line.size(), ' '));
+    EXPECT_EQ(g_second_line_seen, std::string(80, ' '));
+  }
+  EXPECT_EQ(SentToCaller().find("Paging"), std::string::npos);
 }
 
 TEST_F(HotKeyActionsTest, TheCallerHangingUpAtAPromptEndsTheSession) {
