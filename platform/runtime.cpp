@@ -226,7 +226,11 @@ bool TextEof(TextRec& f) {
   return f.buffer[f.buf_pos] == 0x1A;
 }
 
-bool TextEoln(TextRec& f) { return TextEof(f) || f.buffer[f.buf_pos] == 0x0D; }
+bool TextEoln(TextRec& f) {
+  if (TextEof(f)) return true;
+  const std::uint8_t next = f.buffer[f.buf_pos];
+  return next == 0x0D || (next == 0x0A && f.lf_ends_line);
+}
 
 std::string TextReadLn(TextRec& f) {
   std::string line;
@@ -234,8 +238,8 @@ std::string TextReadLn(TextRec& f) {
     const std::uint8_t ch = f.buffer[f.buf_pos++];
     if (line.size() < 255) line += static_cast<char>(ch);
   }
-  if (!TextEof(f)) {
-    ++f.buf_pos;  // the CR
+  // CR, CR LF, or (with lf_ends_line) a lone LF.
+  if (!TextEof(f) && f.buffer[f.buf_pos++] == 0x0D) {
     if (!TextEof(f) && f.buffer[f.buf_pos] == 0x0A) ++f.buf_pos;
   }
   return line;

@@ -54,6 +54,9 @@ struct TextRec {
   int handle = -1;   // DOS handle for disk files
   std::string name;  // DOS path for disk files; empty for a device
   std::array<std::uint8_t, 128> buffer{};
+  // A lone LF ends a line too: for the files a board on Linux writes (`echo 2 > FILE`).
+  // Off for files whose lone LF is a character of the line.
+  bool lf_ends_line = false;
 };
 
 // The standard input and output files. At program start both use the screen library's
@@ -79,10 +82,10 @@ void TextWriteLn(TextRec& f, std::string_view bytes = {});  // with the line end
 void TextFlush(TextRec& f);
 
 // Reading: Ctrl-Z (1Ah) or the physical end is the end of the file. A line ends at CR; an
-// LF right after it belongs to the line end.
+// LF right after it belongs to the line end. With lf_ends_line a lone LF ends a line too.
 std::uint8_t TextReadChar(TextRec& f);  // at the end of the file: 1Ah
 bool TextEof(TextRec& f);
-bool TextEoln(TextRec& f);              // CR next, or the end of the file
+bool TextEoln(TextRec& f);              // CR (or LF) next, or the end of the file
 std::string TextReadLn(TextRec& f);     // the rest of the line (at most 255 bytes kept), line end skipped
 
 // ---- Untyped and record files ---------------------------------------------------------

@@ -12,8 +12,6 @@
 namespace {
 
 constexpr std::uint8_t kWaitForEnter = 0x01;
-constexpr std::uint8_t kCr = 0x0D;
-constexpr std::uint8_t kLf = 0x0A;
 constexpr std::size_t kPiece = 128;  // the text device's buffer
 
 bool g_showing = false;
@@ -25,7 +23,8 @@ std::string NodeMessageFile() {
   return dir.str() + "NODE" + IntToText(s.LineNumber).str() + ".RA";
 }
 
-// Each line byte by byte, however long it is, in pieces of the device's size.
+// Each line byte by byte, however long it is, in pieces of the device's size; a line ends
+// at CR LF, CR or LF and goes out with CR LF.
 void ShowLines(TextRec& f) {
   std::string piece;
   auto show_piece = [&piece] {
@@ -33,20 +32,17 @@ void ShowLines(TextRec& f) {
     piece.clear();
   };
   while (!TextEof(f)) {
-    const std::uint8_t b = TextReadChar(f);
-    if (b == kCr) {
-      if (!TextEof(f) && f.buffer[f.buf_pos] == kLf) TextReadChar(f);
-      show_piece();
-      DoorWriteLn("");
-    } else if (b == kWaitForEnter) {
-      show_piece();
-      WaitForKeyIn("\r");
-    } else {
-      piece += static_cast<char>(b);
-      if (piece.size() == kPiece) show_piece();
+    while (!TextEoln(f)) {
+      const std::uint8_t b = TextReadChar(f);
+      if (b == kWaitForEnter) {
+        show_piece();
+        WaitForKeyIn("\r");
+      } else {
+        piece += static_cast<char>(b);
+        if (piece.size() == kPiece) show_piece();
+      }
     }
-  }
-  if (!piece.empty()) {  // a last line without its line end
+    TextReadLn(f);  // the line end
     show_piece();
     DoorWriteLn("");
   }
@@ -61,6 +57,7 @@ void ShowNodeMessages() {
   TextRec f;
   const std::string path = NodeMessageFile();
   AssignText(f, path);
+  f.lf_ends_line = true;  // a board on Linux writes LF alone
   if (TextReset(f) != 0) return;
   g_showing = true;
   try {

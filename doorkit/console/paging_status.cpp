@@ -42,6 +42,7 @@ bool WithinPagingHours() {
 std::uint8_t ReadPagingStatus() {
   TextRec f;
   AssignText(f, PagingFile());
+  f.lf_ends_line = true;  // a board on Linux writes LF alone
   if (TextReset(f) != 0) return kPagingHours;
   const Text first_line(TextReadLn(f));
   IoCheck(TextClose(f));

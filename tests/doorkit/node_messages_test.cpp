@@ -52,6 +52,28 @@ TEST_F(NodeMessagesTest, MessagesShowAfterTheClearWaitAtCtrlAAndAreDeleted) {
   EXPECT_EQ(SentToCaller().find("Hello"), std::string::npos);
 }
 
+TEST_F(NodeMessagesTest, LinesEndAtCrLfOrLfAndEachGoesOutWithCrLf) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"CR LF", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+      {"LF, as a Linux board writes", "one\ntwo\n", "one\r\ntwo\r\n"},
+      {"CR alone", "one\rtwo", "one\r\ntwo\r\n"},
+      {"mixed, an empty LF line", "one\n\ntwo\r\nthree", "one\r\n\r\ntwo\r\nthree\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Leave("NODE3.RA", c.file);
+    ForgetSent();
+    DoorClrScr();
+    EXPECT_EQ(BetweenClears(), c.shown + ":\b \b");
+    EXPECT_FALSE(std::filesystem::exists("NODE3.RA"));
+  }
+}
+
 TEST_F(NodeMessagesTest, TheActivityDirectoryWinsOverTheBbsDirectory) {
   std::filesystem::create_directory("ACT");
   Session().BbsConfigRecord.SetActivityDir("ACT");

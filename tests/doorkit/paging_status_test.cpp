@@ -90,6 +90,8 @@ TEST_F(PagingStatusTest, TheStoredSettingAndWhatItMeans) {
       {"on", "3\r\n", 3, true},
       {"on, without line end, with blanks", " 3 ", 3, true},
       {"only the first line counts", "3\r\n2\r\n", 3, true},
+      {"a line end written on Linux", "2\n", 2, false},
+      {"only the first of LF lines counts", "3\n2\n", 3, true},
       {"letters", "abc\r\n", 1, false},
       {"zero shows off", "0\r\n", 0, false},
       {"999 keeps its low byte and shows off", "999\r\n", 231, false},

@@ -156,6 +156,29 @@ TEST_F(FilesTest, TextLinesEndAtCrAndCtrlZEndsTheFile) {
   }
 }
 
+TEST_F(FilesTest, AFileALinuxProgramWroteEndsItsLinesAtLfToo) {
+  using V = std::vector<std::string>;
+  struct Case {
+    std::string bytes;
+    V lines;
+  } cases[] = {
+      {"one\ntwo\n", V{"one", "two"}},
+      {"\n\n", V{"", ""}},
+      {"unix\nthen dos\r\nand mac\rend", V{"unix", "then dos", "and mac", "end"}},
+      {std::string(128, 'f') + "\nnext", V{std::string(128, 'f'), "next"}},  // the LF opens the next piece
+      {"stop\x1A\nafter", V{"stop"}},
+  };
+  for (const auto& c : cases) {
+    MakeFile("PAGESTAT.RA", c.bytes);
+    TextRec f;
+    AssignText(f, "PAGESTAT.RA");
+    f.lf_ends_line = true;
+    ASSERT_EQ(TextReset(f), 0);
+    EXPECT_EQ(ReadLines(f), c.lines) << c.bytes.substr(0, 40);
+    EXPECT_EQ(TextClose(f), 0);
+  }
+}
+
 TEST_F(FilesTest, TextCharactersStopAtCtrlZ) {
   MakeFile("a.txt", "ab\r\n\x1Azz");
   TextRec f;
