@@ -77,16 +77,25 @@ void TypeKey(Half& half, std::uint8_t key) {
   }
 }
 
+// A name for a title bar on the sysop's screen alone: the local write acts on control bytes
+// (BEL, BS, CR, LF) but on no codes, so only those become blanks.
+std::string LocalTitle(std::string_view name) {
+  std::string shown(name);
+  for (char& c : shown)
+    if (static_cast<std::uint8_t>(c) < 0x20) c = ' ';
+  return shown;
+}
+
 void DrawTitles() {
   const DoorSession& s = Session();
   DoorClrScr();
   LocalWindow(1, 1, kScreenColumns, 23);
   TextAttr = kTitleAttr;
   LocalGotoXY(1, 1);
-  LocalWrite(LiteralChatText(s.BbsConfigRecord.SysopName().view()));
+  LocalWrite(LocalTitle(s.BbsConfigRecord.SysopName().view()));
   LocalClrEol();
   LocalGotoXY(1, 12);
-  LocalWrite(LiteralChatText(s.ExitInfoRecord.UserName().view()));
+  LocalWrite(LocalTitle(s.ExitInfoRecord.UserName().view()));
   LocalClrEol();
   TextAttr = kTypingAttr;
 }

@@ -87,6 +87,17 @@ TEST_F(EmsiChatTest, TheCallersTypingStaysLocalAndTheSysopsReachesTheCaller) {
   EXPECT_TRUE(LoopbackDtr());
 }
 
+// The title bars are written on the sysop's screen alone, where codes do nothing: names
+// show as they are, only control bytes become blanks.
+TEST_F(EmsiChatTest, TitleBarsShowTheNamesAsTheyAre) {
+  Session().BbsConfigRecord.SetSysopName("Kari `Sysop");
+  Session().ExitInfoRecord.SetUserName("Ola `a79:Nord\x07mann");
+  EXPECT_EQ(Run(EmsiChat, {Caller(kEmsiAck), {true, "\x1b", LookAtScreen}, Caller(kEmsiAck)}), 0);
+  EXPECT_EQ(Seen()[1], "Kari `Sysop");
+  EXPECT_EQ(Seen()[12], "Ola `a79:Nord mann");
+  EXPECT_EQ(SentToCaller().find("Nord"), std::string::npos);
+}
+
 TEST_F(EmsiChatTest, ARefusedStartIsResultTwoAndDrawsNothing) {
   EXPECT_EQ(Run(EmsiChat, {Caller(std::string(kEmsiNak) + kEmsiNak + kEmsiNak)}), 2);
   EXPECT_EQ(SentToCaller().find("Kari Sysop"), std::string::npos);
