@@ -264,7 +264,15 @@ std::string ConsoleSocketPathFromEnv() {
 bool ConsoleOpen(ConsoleTarget target) {
   if (g_console.open) return true;
   FoundTerminal found;
-  if (!FindTerminal(target, found)) return false;
+  if (!FindTerminal(target, found)) {
+    // Someone types at a terminal whose screen went into a pipe (`door | tee log`): without
+    // a word they would see nothing and their keys would go nowhere.
+    if (target == ConsoleTarget::kAuto && isatty(STDIN_FILENO))
+      WriteStandardErrorLine(
+          "the sysop's screen needs a terminal, and standard output is none: the door runs "
+          "without it (as with TUVO_CONSOLE=none)");
+    return false;
+  }
   if (tcgetattr(found.out_fd, &g_saved_modes) != 0) {
     if (found.own_fd) close(found.out_fd);
     return false;

@@ -28,7 +28,8 @@ bool ConsoleTerminalSize(ConsoleTarget target, int& columns, int& rows);
 // Opens the terminal, switches it to raw mode, attaches the presenter and the key input.
 // What the terminal showed moves up into its scrollback; no alternate screen is used, so
 // what the program leaves on its screen is still there at the shell prompt.
-// Returns false (and draws nothing) when there is no terminal.
+// Returns false (and draws nothing) when there is no terminal; when standard output is not
+// one while standard input is (the screen piped away), standard error says so.
 bool ConsoleOpen(ConsoleTarget target);
 // Draws what is left (in the default palette, so that a fade broken off leaves the screen
 // readable; waiting a few seconds at most for a slow terminal), gives the terminal back:

@@ -1,8 +1,10 @@
 // The real veldran in a local session with no terminal at all (TUVO_CONSOLE=none, no
 // caller's line): a terminate, hang-up or interrupt request still ends the session through
-// the door's end, as every other end does.
+// the door's end, as every other end does. Started from a terminal with its standard output
+// piped, it says once that the sysop's screen needs a terminal and runs as without one.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,16 +37,20 @@ class VeldranSignalTest : public TempDirTest {
     record_ = FileBytes("board/EXITINFO.BBS");
   }
 
-  pid_t StartDoor() const {
+  // Standard files: /dev/null unless given; TUVO_CONSOLE=none unless a console is asked for.
+  pid_t StartDoor(int in = -1, int out = -1, int err = -1, bool console_none = true) const {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::chdir(board_.c_str());  // a multi-line board starts its doors where the drop files are
       const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
+      ::dup2(in >= 0 ? in : null, 0);
+      ::dup2(out >= 0 ? out : null, 1);
+      ::dup2(err >= 0 ? err : null, 2);
       ::setenv("RA", board_.c_str(), 1);
-      ::setenv("TUVO_CONSOLE", "none", 1);
+      if (console_none)
+        ::setenv("TUVO_CONSOLE", "none", 1);
+      else
+        ::unsetenv("TUVO_CONSOLE");
       ::unsetenv("TUVO_FOSSIL");
       ::execl(door_.c_str(), door_.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
@@ -98,6 +104,49 @@ TEST_F(VeldranSignalTest, EverySignalEndsALocalSessionWithoutAConsoleInOrder) {
     EXPECT_EQ(written_back.size(), record_.size());
     EXPECT_TRUE(written_back != record_);  // written back with the time of its end
   }
+}
+
+// What is left to read on a pipe whose writers have all gone.
+std::string ReadAll(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 5000) <= 0) break;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+TEST_F(VeldranSignalTest, APipedStandardOutputIsNoScreenAndTheDoorSaysSoOnce) {
+  const int keyboard = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(keyboard, 0);
+  ASSERT_EQ(::grantpt(keyboard), 0);
+  ASSERT_EQ(::unlockpt(keyboard), 0);
+  const int terminal = ::open(::ptsname(keyboard), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  int out[2], err[2];
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(::pipe(err), 0);
+  const pid_t pid = StartDoor(terminal, out[1], err[1], false);
+  ASSERT_GT(pid, 0);
+  ::close(terminal);
+  ::close(out[1]);
+  ::close(err[1]);
+  ASSERT_TRUE(WaitForActivity(pid));
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(WaitForEnd(pid), 0);
+  const std::string said = ReadAll(err[0]);
+  const std::string line = "veldran: the sysop's screen needs a terminal, and standard output is none: "
+                           "the door runs without it (as with TUVO_CONSOLE=none)\n";
+  EXPECT_EQ(said, line);
+  EXPECT_EQ(ReadAll(out[0]), "");  // nothing of the screen reached the pipe
+  EXPECT_FALSE(FileExists("board/UserDoes.1"));
+  ::close(out[0]);
+  ::close(err[0]);
+  ::close(keyboard);
 }
 
 }  // namespace
