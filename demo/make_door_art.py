@@ -4,8 +4,11 @@ list into) and VELDRAN.PMT (the prompt animation, one frame a line), both as CP4
 
 The picture leaves free what the door writes itself: the title on row 6 from column 24,
 the credit on row 7 from column 23, the list rows 11-21 (columns 3, 26, 46, 55, 64, 73)
-and the prompt row 23. The list draws foreground colours only, so the picture ends on a
-black background. Run it again after editing; the outputs are committed beside it.
+and the prompt on row 23, columns 1-55. It fits 23 lines: while the sysop's status area
+takes lines 24 and 25, the caller's part of the sysop's screen is lines 1 to 23, and a
+24th line would land on the prompt row there. The list draws foreground colours only, so
+the picture ends on a black background. Run it again after editing; the outputs are
+committed beside it.
 """
 import os
 
@@ -13,7 +16,7 @@ ESC = "\x1b"
 # PC colour number -> ANSI colour number
 ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
 
-W, H = 80, 25
+W, H = 80, 23
 cells = [[(" ", 7, 0) for _ in range(W)] for _ in range(H)]
 
 
@@ -90,11 +93,12 @@ for col in (24, 44, 61, 70):
 for col in (24, 44, 61, 70):
     put(col, 22, "╧", FRAME)
 
-# ---- row 24: a fading bar and a signature ------------------------------------------------
-put(2, 24, "▀" * 12, 1)
-put(14, 24, "▀" * 8, 9)
-put(22, 24, "▀" * 4, 11)
-put(55, 24, "last callers of the board", 8)
+# ---- row 23, right of the prompt: a signature and a fading bar ----------------------------
+# It stops short of column 80, where a character would move the cursor on and scroll.
+put(57, 23, "last callers", 8)
+put(70, 23, "▀" * 4, 11)
+put(74, 23, "▀" * 3, 9)
+put(77, 23, "▀" * 2, 1)
 
 # ---- ANSI output --------------------------------------------------------------------------
 

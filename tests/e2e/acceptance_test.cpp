@@ -146,6 +146,12 @@ TEST_F(AcceptanceTest, AnAnsiCallerSeesWhatTheSysopSees) {
   for (int row = 1; row <= 22; ++row)
     EXPECT_EQ(caller_rows_[static_cast<std::size_t>(row - 1)], sysop_rows_[static_cast<std::size_t>(row - 1)]) << "row " << row;
   EXPECT_EQ(caller_rows_[24].find("Security:"), std::string::npos) << caller_rows_[24];
+  // The picture fits 23 lines: right of the prompt both screens show its row 23, and the
+  // caller's row 24 holds nothing that the sysop's status area would hide.
+  ASSERT_GE(caller_rows_[22].size(), 56u);
+  EXPECT_EQ(caller_rows_[22].substr(55), sysop_rows_[22].substr(55));
+  EXPECT_NE(caller_rows_[22].find("last callers"), std::string::npos) << caller_rows_[22];
+  EXPECT_EQ(caller_rows_[23].find_first_not_of(' '), std::string::npos) << caller_rows_[23];
   EXPECT_EQ(sysop_rows_[23].rfind("Sysop Tamsk from", 0), 0u) << sysop_rows_[23];
   EXPECT_EQ(sysop_rows_[24].rfind("Security: 255", 0), 0u) << sysop_rows_[24];
   EXPECT_TRUE(CallerScreen().Shows(kCredit));
