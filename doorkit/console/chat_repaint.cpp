@@ -2,6 +2,8 @@
 
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
+#include "doorkit/terminal/fossil.h"
+#include "doorkit/terminal/remote_terminal.h"
 #include "platform/screen.h"
 
 namespace {
@@ -9,6 +11,9 @@ namespace {
 constexpr int kCells = kChatScreenRows * kScreenColumns - 1;  // the very last cell is left out
 constexpr int kLongestRun = 253;
 constexpr std::size_t kPieceLimit = 100;
+// A plain terminal's line of 80 characters wraps at once on some terminals and only with the
+// next character on others, so the line end after it would mean one line or two.
+constexpr int kPlainLineWidth = 79;
 
 struct Cell {
   std::uint8_t ch, attr;
@@ -81,12 +86,34 @@ std::vector<std::string> RepaintPieces(const SavedChatScreen& saved) {
   return pieces;
 }
 
+std::string PlainRepaint(const SavedChatScreen& saved) {
+  std::string text = "\r";
+  for (int row = 0; row <= saved.cursor_row && row < kChatScreenRows; ++row) {
+    const int first = row * kScreenColumns;
+    if (row < saved.cursor_row) {
+      std::string line;
+      for (int col = 0; col < kPlainLineWidth; ++col) line += static_cast<char>(CellAt(saved, first + col).ch);
+      line.erase(line.find_last_not_of(' ') + 1);
+      text += line + "\r\n";
+    } else {
+      for (int col = 0; col < saved.cursor_col; ++col) text += static_cast<char>(CellAt(saved, first + col).ch);
+    }
+  }
+  return text;
+}
+
 void RestoreChatScreen(const SavedChatScreen& saved) {
   std::copy(saved.cells.begin(), saved.cells.end(), VideoMemory());
   LocalScreen().cursor_col = saved.cursor_col;
   LocalScreen().cursor_row = saved.cursor_row;
   Session().RemoteAttr = saved.remote_attr;
   TextAttr = saved.remote_attr;
+  if (!CallerHasSequences()) {
+    // The repaint's colours and moves would do nothing on a plain terminal, and its clear
+    // would wipe the sysop's screen just put back: the caller gets text only.
+    if (!Session().LocalSession) SendRemote(PlainRepaint(saved));
+    return;
+  }
   DoorClrScr();
   DoorWrite("`a7:");
   for (const std::string& piece : RepaintPieces(saved)) DoorWrite(piece);

@@ -19,8 +19,16 @@ struct SavedChatScreen {
 
 SavedChatScreen SaveChatScreen();
 // Video memory and cursor back, the caller's colour and TextAttr from the saved attribute,
-// then the repaint written for the caller (both screens).
+// then the repaint written for the caller (both screens). A plain caller, whose terminal
+// follows no move and shows no colour, gets PlainRepaint instead, and the sysop's screen
+// stays exactly as it was kept.
 void RestoreChatScreen(const SavedChatScreen& saved);
+
+// The saved screen as a plain terminal can show it: from the start of the line, each line
+// down to the cursor's without its trailing blanks (at most 79 characters), then the
+// cursor's line up to the cursor, so that the caller's cursor stands in the sysop's column.
+// Control bytes as blanks.
+std::string PlainRepaint(const SavedChatScreen& saved);
 
 // The repaint as the pieces written after the screen is cleared: runs of equal cells as
 // single characters, repeats ("`d"), jumps over blank runs ("`g") and line steps, each piece

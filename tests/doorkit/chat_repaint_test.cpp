@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "doorkit/session/session.h"
@@ -87,6 +89,28 @@ TEST_F(ChatRepaintTest, TheSysopsScreenIsDrawnAgainFromTheRepaintAndTheCallerGet
   EXPECT_TRUE(LoopbackDtr());  // ^K X did not hang up
   EXPECT_EQ(SentToCaller().find('\x0B'), std::string::npos);
   EXPECT_NE(SentToCaller().find("` X"), std::string::npos);
+}
+
+// A plain terminal follows no move and shows no colour: the sysop's screen is put back as it
+// was kept, and the caller gets the lines down to the cursor as text, without a code.
+TEST_F(ChatRepaintTest, APlainCallersScreenIsPutBackAsKeptAndTheCallerGetsPlainText) {
+  Session().AnsiOn = false;
+  Session().AvatarOn = false;
+  SavedChatScreen saved = SmallScreen();
+  for (int col = 0; col < 80; ++col) {  // a full line: its 80th character is left out
+    saved.cells[(3 * 80 + col) * 2] = '=';
+    saved.cells[(3 * 80 + col) * 2 + 1] = 0x09;
+  }
+  saved.cells[(4 * 80 + 2) * 2] = 'z';  // right of the cursor on its line
+  saved.cursor_row = 4;
+  ForgetSent();
+  RestoreChatScreen(saved);
+  EXPECT_TRUE(std::equal(saved.cells.begin(), saved.cells.end(), VideoMemory()));
+  EXPECT_EQ(LocalScreen().cursor_col, 4);
+  EXPECT_EQ(LocalScreen().cursor_row, 4);
+  EXPECT_EQ(TextAttr, 0x1E);
+  EXPECT_EQ(SentToCaller(), "\rABBxxxxxx\r\n` X\r\n\r\n" + std::string(79, '=') + "\r\n  z ");
+  EXPECT_TRUE(LoopbackDtr());
 }
 
 }  // namespace

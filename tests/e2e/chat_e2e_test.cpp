@@ -204,4 +204,61 @@ TEST_F(ChatE2eTest, LineChatForAPlainCallerWithTheCaptureLog) {
   EXPECT_EQ(door_files::TimeLeftOf(FileBytes("EXITINFO.BBS")), 30u);
 }
 
+// True once the animation has gone on after the chat: a frame after the repaint.
+bool PromptAfterChat(const std::string& received) {
+  const std::size_t end = received.find("Sysop chat mode ended");
+  return end != std::string::npos && received.find("press a key", received.find("press a key", end) + 1) != std::string::npos;
+}
+
+// The background behind the picture's " blue " (the first blank of it).
+std::uint32_t BlueOf(const Screen& s) {
+  for (int row = 1; row <= 23; ++row)
+    if (const std::size_t at = s.Row(row).find("Second line"); at != std::string::npos)
+      return s.Background(row, static_cast<int>(at) + 13);
+  return 0;
+}
+
+// After a chat with a plain caller the sysop's screen is what it was, colours too; the caller
+// gets the screen again as text, without a move or a colour it could not follow.
+TEST_F(ChatE2eTest, APlainCallersChatEndsWithBothScreensAsTheyWere) {
+  WriteRecord(false);
+  std::vector<std::string> sysop_before, sysop_after;
+  std::uint32_t blue_before = 0, blue_after = 0;
+  int step = 0;
+  RunDoor([&](ProgramRun& door) {
+    if (step == 0 && AtPrompt(door.Sysop()) && door.Caller().Shows("press a key")) {
+      sysop_before = Lines1To22(door.Sysop());
+      blue_before = BlueOf(door.Sysop());
+      door.SysopTypes(kAltC);
+      step = 1;
+    } else if (step == 1 && door.Sysop().Shows("Press ^A for capture")) {
+      door.SysopTypes("hello caller\r");
+      step = 2;
+    } else if (step == 2 && door.Caller().Shows("hello caller")) {
+      door.CallerTypes("hi sysop\r");
+      step = 3;
+    } else if (step == 3 && door.Sysop().Shows("hi sysop")) {
+      door.SysopTypes("\x1B");
+      step = 4;
+    } else if (step == 4 && PromptAfterChat(door.Received())) {
+      sysop_after = Lines1To22(door.Sysop());
+      blue_after = BlueOf(door.Sysop());
+      door.CallerTypes(" ");
+      step = 5;
+    }
+  });
+  ASSERT_EQ(step, 5);
+  EXPECT_EQ(run_->Status(), 0);
+  EXPECT_EQ(sysop_after, sysop_before);
+  EXPECT_EQ(blue_after, blue_before);
+  EXPECT_NE(blue_before, 0u);  // black: the picture's blue is there to be compared
+  // From the chat's end to the animation's next frame: the repaint, as text.
+  const std::string& got = run_->Received();
+  const std::size_t end = got.find("Sysop chat mode ended");
+  ASSERT_NE(end, std::string::npos);
+  const std::string repaint = got.substr(end, got.find("press a key", end) - end);
+  EXPECT_NE(repaint.find("Second line  blue"), std::string::npos) << repaint;
+  EXPECT_EQ(repaint.find_first_of("\x1B\x16\b"), std::string::npos) << repaint;
+}
+
 }  // namespace
