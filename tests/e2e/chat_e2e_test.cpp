@@ -240,7 +240,7 @@ TEST_F(ChatE2eTest, APlainCallersChatEndsWithBothScreensAsTheyWere) {
     } else if (step == 3 && door.Sysop().Shows("hi sysop")) {
       door.SysopTypes("\x1B");
       step = 4;
-    } else if (step == 4 && PromptAfterChat(door.Received())) {
+    } else if (step == 4 && PromptAfterChat(door.Received()) && !door.Sysop().Shows("hello caller")) {
       sysop_after = Lines1To22(door.Sysop());
       blue_after = BlueOf(door.Sysop());
       door.CallerTypes(" ");
