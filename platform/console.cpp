@@ -269,7 +269,7 @@ bool ConsoleOpen(ConsoleTarget target) {
     // a word they would see nothing and their keys would go nowhere.
     if (target == ConsoleTarget::kAuto && isatty(STDIN_FILENO))
       WriteStandardErrorLine(
-          "the sysop's screen needs a terminal, and standard output is none: the door runs "
+          "the sysop's screen needs a terminal, and standard output is not one: the door runs "
           "without it (as with TUVO_CONSOLE=none)");
     return false;
   }

@@ -139,7 +139,7 @@ TEST_F(VeldranSignalTest, APipedStandardOutputIsNoScreenAndTheDoorSaysSoOnce) {
   ::kill(pid, SIGTERM);
   EXPECT_EQ(WaitForEnd(pid), 0);
   const std::string said = ReadAll(err[0]);
-  const std::string line = "veldran: the sysop's screen needs a terminal, and standard output is none: "
+  const std::string line = "veldran: the sysop's screen needs a terminal, and standard output is not one: "
                            "the door runs without it (as with TUVO_CONSOLE=none)\n";
   EXPECT_EQ(said, line);
   EXPECT_EQ(ReadAll(out[0]), "");  // nothing of the screen reached the pipe
