@@ -17,7 +17,6 @@
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/text/text_helpers.h"
 #include "platform/runtime.h"
-#include "platform/screen.h"
 #include "platform/speaker.h"
 
 namespace {
