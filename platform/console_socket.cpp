@@ -291,6 +291,25 @@ void ConsoleSocketService() {
   SendFrame();
 }
 
+void ConsoleSocketShowLine(std::string_view line) {
+  Client& c = g_server.client;
+  if (c.stage != Stage::kAttached) return;
+  // After the frame on its way (the client's terminal must be at a sequence's end), on a
+  // cleared screen; the next frame draws the whole screen again.
+  c.pending.append("\x1B[0m\x1B[H\x1B[2J").append(line).append("\r\n");
+  c.shadow = PresenterShadow{};
+  while (!c.pending.empty()) {
+    const ssize_t n = send(c.fd, c.pending.data(), c.pending.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) {
+      c.pending.erase(0, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // a slow client gets the rest with the next frame; a gone one is closed then
+    }
+  }
+}
+
 void SetConsoleStatusProvider(ConsoleStatusProvider provider) { g_server.status = provider; }
 void SetConsoleNoticeHook(ConsoleNoticeHook hook) { g_server.notice = hook; }
 

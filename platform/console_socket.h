@@ -45,6 +45,11 @@ const std::string& ConsoleSocketPath();
 // the next frame when the client has taken the last one. Runs before every wait.
 void ConsoleSocketService();
 
+// A line for the attached client in place of the screen (on a cleared screen), without
+// waiting for the client; the screen is drawn whole again at the next frame. Nothing when
+// no client is attached.
+void ConsoleSocketShowLine(std::string_view line);
+
 // The status line's fields, from the kit (line, name, speed, activity, time left).
 using ConsoleStatusProvider = std::string (*)();
 void SetConsoleStatusProvider(ConsoleStatusProvider provider);

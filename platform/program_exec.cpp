@@ -1,6 +1,7 @@
 #include "platform/program_exec.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -13,6 +14,7 @@
 
 #include "platform/child_wait.h"
 #include "platform/console.h"
+#include "platform/console_socket.h"
 #include "platform/program_lookup.h"
 #include "platform/serial.h"
 #include "platform/signals.h"
@@ -33,7 +35,7 @@ struct ChildPlan {
   std::string path;
   std::vector<std::string> arguments;  // [0] is the program as found
   std::vector<std::string> environment;
-  int std_fd = -1;       // the standard files' descriptor, -1: the door's own stay
+  int std_fd = -1;       // the standard files' descriptor
   int line_in = -1;      // the line's descriptors, duplicated for the child to put in place
   int line_out = -1;
   int foreground_fd = -1;  // the controlling terminal to give the program, -1: none
@@ -71,12 +73,28 @@ bool SameFile(int a, int b) {
 
 bool ReadsAndWrites(int fd) { return (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR; }
 
+// What the program's standard files are: the sysop's terminal when the door has one, else
+// /dev/null (-1 when neither can be had: the program is not started). Never the door's own
+// standard files, which a board may have made the caller's line (stdio, an inetd or socket
+// activation start with the caller on descriptors 0 to 2): a command interpreter run for the
+// sysop would be the caller's.
+int StandardFilesFor(int terminal_fd, bool& own) {
+  own = false;
+  if (terminal_fd >= 0 && !SerialLineUses(terminal_fd)) return terminal_fd;
+  own = true;
+  const int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (fd < 0) return -1;
+  // Above the standard files, so that putting it in place always makes a fresh copy.
+  const int spare = fcntl(fd, F_DUPFD_CLOEXEC, kFirstSpareFd);
+  close(fd);
+  return spare;
+}
+
 // The line for the child and what TUVO_FOSSIL says about it ("" when there is none).
-std::string PlaceLine(const LentLine& line, int std_fd, ChildPlan& plan) {
+std::string PlaceLine(const LentLine& line, ChildPlan& plan) {
   if (!line.open) return {};
   const std::string mode = line.telnet ? "+telnet" : "+raw";
   if (!line.device.empty()) return line.device + mode;
-  if (line.on_stdio && std_fd < 0) return "stdio" + mode;
   plan.line_in = fcntl(line.in_fd, F_DUPFD_CLOEXEC, kFirstSpareFd);
   if (line.out_fd == line.in_fd || (SameFile(line.in_fd, line.out_fd) && ReadsAndWrites(line.in_fd)))
     return "fd:" + std::to_string(kLineFd) + mode;
@@ -114,8 +132,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
     tcsetpgrp(plan.foreground_fd, getpid());
   }
   // The standard files first: the terminal's descriptor may be 3 or 4 itself.
-  if (plan.std_fd >= 0)
-    for (int target = 0; target <= 2; ++target) dup2(plan.std_fd, target);
+  for (int target = 0; target <= 2; ++target) dup2(plan.std_fd, target);
   if (plan.line_in >= 0) dup2(plan.line_in, kLineFd);
   if (plan.line_out >= 0) dup2(plan.line_out, kLineOutFd);
   sigset_t none;
@@ -164,8 +181,11 @@ ExecOutcome ExecProgram(std::string_view program, std::string_view parameters) {
 
   const int terminal_fd = ConsoleLend();
   const LentLine line = SerialLend();
-  if (line.on_stdio && terminal_fd >= 0) plan.std_fd = terminal_fd;
-  plan.environment = ChildEnvironment(PlaceLine(line, plan.std_fd, plan));
+  bool own_std_fd = false;
+  plan.std_fd = StandardFilesFor(terminal_fd, own_std_fd);
+  if (own_std_fd && ConsoleSocketServing())
+    ConsoleSocketShowLine("The program runs without a terminal; this screen comes back when it ends.");
+  plan.environment = ChildEnvironment(PlaceLine(line, plan));
   const TerminalPlace place = PlaceOnTerminal();
   plan.foreground_fd = place.foreground_fd;
   plan.own_group = !place.background;
@@ -173,12 +193,18 @@ ExecOutcome ExecProgram(std::string_view program, std::string_view parameters) {
   std::vector<char*> envp = Pointers(plan.environment);
 
   ExecOutcome outcome;
-  int ending_signal = 0;
+  ChildEnd end;
   int report[2] = {-1, -1};
-  if (pipe2(report, O_CLOEXEC) != 0) {
+  if (plan.std_fd < 0) {
+    outcome.failure = std::string("/dev/null: ") + std::strerror(errno);
+  } else if (pipe2(report, O_CLOEXEC) != 0) {
     outcome.failure = std::strerror(errno);
   } else {
     plan.report_fd = report[1];
+    // What the program leaves behind when it ends comes to the door, to be ended and reaped.
+    int was_subreaper = 0;
+    prctl(PR_GET_CHILD_SUBREAPER, &was_subreaper);
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     StartChildWatch();
     const pid_t pid = fork();
     if (pid == 0) BecomeProgram(plan, argv.data(), envp.data());
@@ -190,17 +216,22 @@ ExecOutcome ExecProgram(std::string_view program, std::string_view parameters) {
       if (plan.foreground_fd >= 0) tcsetpgrp(plan.foreground_fd, pid);
       if (const int error = ExecError(report[0]); error != 0) outcome.failure = std::strerror(error);
       outcome.started = outcome.failure.empty();
-      ending_signal = WaitForChild(pid);
+      end = WaitForChild(pid, LineWatch{line.watch_fd, line.watch_out_fd, line.watch_dcd});
+      if (plan.own_group) EndProcessGroup(pid);
     }
     close(report[0]);
     StopChildWatch();
+    prctl(PR_SET_CHILD_SUBREAPER, was_subreaper);
   }
   TakeForegroundBack(plan.foreground_fd);
   CloseIfOpen(plan.foreground_fd);
   CloseIfOpen(plan.line_in);
   CloseIfOpen(plan.line_out);
+  if (own_std_fd) CloseIfOpen(plan.std_fd);
   SerialTakeBack();
   ConsoleTakeBack();
-  if (ending_signal != 0) ActOnSignal(ending_signal);
+  // A caller who hung up during the program is lost carrier, as any hang-up.
+  if (end.ending_signal != 0) ActOnSignal(end.ending_signal);
+  else if (end.hung_up) ActOnSignal(SIGHUP);
   return outcome;
 }
