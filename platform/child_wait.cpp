@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 #include "platform/signals.h"
 
@@ -63,6 +65,75 @@ bool AtItsEnd(const pollfd& line) {
   return line.fd >= 0 && (line.revents & (POLLHUP | POLLERR | POLLRDHUP | POLLNVAL)) != 0;
 }
 
+// The relay's one step after a poll: the program's output towards the client while the last
+// piece is gone (else the program waits on its terminal, as on a slow one), the client's
+// bytes to the program.
+class Relay {
+ public:
+  explicit Relay(TerminalRelay ends) : ends_(ends) {}
+  ~Relay() { HangUpTerminal(); }
+  Relay(const Relay&) = delete;
+  Relay& operator=(const Relay&) = delete;
+
+  pollfd MasterPoll() const { return {ends_.master, static_cast<short>(to_client_.empty() ? POLLIN : 0), 0}; }
+  pollfd ClientPoll() const {
+    return {ends_.client, static_cast<short>(POLLIN | POLLRDHUP | (to_client_.empty() ? 0 : POLLOUT)), 0};
+  }
+
+  void Step(const pollfd& master, const pollfd& client) {
+    if (master.fd >= 0 && (master.revents & (POLLIN | POLLHUP | POLLERR))) FromProgram();
+    if (client.fd >= 0 && (client.revents & (POLLHUP | POLLERR | POLLRDHUP))) ClientGone();
+    if (ends_.client >= 0 && (client.revents & POLLIN)) FromClient();
+    if (ends_.client >= 0 && !to_client_.empty()) ToClient();
+  }
+
+  // What the program wrote just before it ended.
+  void Flush() {
+    for (int rounds = 0; rounds < 16 && ends_.master >= 0 && to_client_.size() < kPieceBytes * 4; ++rounds) FromProgram();
+    if (ends_.client >= 0) ToClient();
+  }
+
+ private:
+  static constexpr std::size_t kPieceBytes = 4096;
+
+  void FromProgram() {
+    char bytes[kPieceBytes];
+    const ssize_t n = read(ends_.master, bytes, sizeof bytes);
+    if (n > 0 && ends_.client >= 0) to_client_.append(bytes, static_cast<std::size_t>(n));
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) HangUpTerminal();  // EIO: nobody has it
+  }
+  void FromClient() {
+    char bytes[1024];
+    const ssize_t n = recv(ends_.client, bytes, sizeof bytes, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+      ClientGone();
+    } else if (n > 0 && ends_.master >= 0) {
+      // Keys the program does not take in time are dropped, as a full keyboard buffer did.
+      [[maybe_unused]] const ssize_t written = write(ends_.master, bytes, static_cast<std::size_t>(n));
+    }
+  }
+  void ToClient() {
+    const ssize_t n = send(ends_.client, to_client_.data(), to_client_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) to_client_.erase(0, static_cast<std::size_t>(n));
+    if (n < 0 && errno != EAGAIN && errno != EINTR) ClientGone();
+  }
+  // The sysop walked away: nobody is left at the program's terminal, so it hangs up (SIGHUP
+  // to its session, as when a terminal window is closed); it cannot be attached again while
+  // the door waits.
+  void ClientGone() {
+    ends_.client = -1;
+    to_client_.clear();
+    HangUpTerminal();
+  }
+  void HangUpTerminal() {
+    if (ends_.master >= 0) close(ends_.master);
+    ends_.master = -1;
+  }
+
+  TerminalRelay ends_;
+  std::string to_client_;
+};
+
 }  // namespace
 
 void StartChildWatch() {
@@ -82,8 +153,9 @@ void StopChildWatch() {
   g_watching = false;
 }
 
-ChildEnd WaitForChild(pid_t pid, const LineWatch& line) {
+ChildEnd WaitForChild(pid_t pid, const LineWatch& line, TerminalRelay relay_ends) {
   ChildEnd end;
+  Relay relay(relay_ends);
   LineWatch watch = line;  // what is still watched: nothing once the caller has gone
   std::int64_t kill_at_ms = -1;
   const auto end_program = [&](int signal_number) {
@@ -97,7 +169,10 @@ ChildEnd WaitForChild(pid_t pid, const LineWatch& line) {
       Signal(pid, SIGCONT);
       continue;
     }
-    if (r == pid || (r < 0 && errno != EINTR)) return end;
+    if (r == pid || (r < 0 && errno != EINTR)) {
+      relay.Flush();
+      return end;
+    }
 
     int timeout_ms = -1;
     if (kill_at_ms >= 0) timeout_ms = static_cast<int>(kill_at_ms - MonotonicMs());
@@ -109,12 +184,15 @@ ChildEnd WaitForChild(pid_t pid, const LineWatch& line) {
     }
     if (watch.dcd && (timeout_ms < 0 || timeout_ms > kCarrierLookMs)) timeout_ms = kCarrierLookMs;
     // Only the end of the line is asked for: data the caller sends is the program's to read.
-    pollfd fds[4] = {{g_child_pipe[0], POLLIN, 0},
+    pollfd fds[6] = {{g_child_pipe[0], POLLIN, 0},
                      {SignalPipeFd(), POLLIN, 0},
                      {watch.in_fd, POLLRDHUP, 0},
-                     {watch.out_fd != watch.in_fd ? watch.out_fd : -1, 0, 0}};
-    poll(fds, 4, timeout_ms);
+                     {watch.out_fd != watch.in_fd ? watch.out_fd : -1, 0, 0},
+                     relay.MasterPoll(),
+                     relay.ClientPoll()};
+    poll(fds, 6, timeout_ms);
     DrainChildPipe();
+    relay.Step(fds[4], fds[5]);
     if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
       if (const int number = TakePendingSignal(); number != 0) {
         end_program(number);

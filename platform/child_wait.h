@@ -19,6 +19,15 @@ struct LineWatch {
   bool dcd = false;  // DCD on in_fd is the carrier
 };
 
+// The program on a pseudo-terminal for a sysop whose terminal is a console client: what
+// the program writes goes to the client, what the client sends goes to the program. When the
+// client goes, the terminal hangs up (its master is closed: SIGHUP to the program's
+// session). -1: no relay.
+struct TerminalRelay {
+  int master = -1;  // the pseudo-terminal's master, non-blocking; WaitForChild closes it
+  int client = -1;  // the attached client's socket
+};
+
 // How the wait ended.
 struct ChildEnd {
   int ending_signal = 0;  // the door's own signal that came meanwhile, already passed on
@@ -33,7 +42,7 @@ void StopChildWatch();
 // Waits until the process has ended and reaps it. A program stopped by Ctrl-Z is continued:
 // there is no job control above it to bring it back. The caller acts on a signal or a
 // hang-up once the terminal and the line are back.
-ChildEnd WaitForChild(pid_t pid, const LineWatch& line = {});
+ChildEnd WaitForChild(pid_t pid, const LineWatch& line = {}, TerminalRelay relay = {});
 
 // What is left of the program's process group once the program itself has ended (a job it
 // put in the background, a daemon it forked without leaving the group) gets SIGHUP, and

@@ -50,6 +50,13 @@ void ConsoleSocketService();
 // no client is attached.
 void ConsoleSocketShowLine(std::string_view line);
 
+// Lends the attached client to a program the door runs: its screen cleared, its descriptor
+// returned (-1 when no client is attached, or one that has not yet taken the last frame).
+// The door reads nothing from it until ConsoleSocketTakeClientBack, which has the whole
+// screen drawn again at the next frame.
+int ConsoleSocketLendClient();
+void ConsoleSocketTakeClientBack();
+
 // The status line's fields, from the kit (line, name, speed, activity, time left).
 using ConsoleStatusProvider = std::string (*)();
 void SetConsoleStatusProvider(ConsoleStatusProvider provider);

@@ -1,6 +1,8 @@
 #include "platform/program_exec.h"
 
 #include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,6 +45,9 @@ struct ChildPlan {
   // in the background of its terminal: there the program shares the door's group and so
   // its job control (a group of its own would be stopped at its first read).
   bool own_group = true;
+  // The standard files are a pseudo-terminal the door relays to a console client: the
+  // program leads a session of its own with it as the controlling terminal (Ctrl-C, Ctrl-Z).
+  bool own_terminal = false;
   int report_fd = -1;      // the write end of the pipe that reports a failed execve
 };
 
@@ -90,6 +95,23 @@ int StandardFilesFor(int terminal_fd, bool& own) {
   return spare;
 }
 
+// A pseudo-terminal of the PC's size for a program whose sysop is a console client: its
+// master (non-blocking, the door's) and its slave (for the program); false when none can be
+// had.
+bool OpenRelayTerminal(int& master, int& slave) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return false;
+  for (int fd : {master, slave}) fcntl(fd, F_SETFD, FD_CLOEXEC);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  // Above the standard files, so that putting it in place always makes a fresh copy.
+  const int spare = fcntl(slave, F_DUPFD_CLOEXEC, kFirstSpareFd);
+  close(slave);
+  slave = spare;
+  return slave >= 0;
+}
+
 // The line for the child and what TUVO_FOSSIL says about it ("" when there is none).
 std::string PlaceLine(const LentLine& line, ChildPlan& plan) {
   if (!line.open) return {};
@@ -122,7 +144,8 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   // Handlers do not survive execve, but ignored signals and the mask would.
   for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD})
     signal(number, SIG_DFL);
-  if (plan.own_group) setpgid(0, 0);
+  if (plan.own_terminal) setsid();
+  else if (plan.own_group) setpgid(0, 0);
   if (plan.foreground_fd >= 0) {
     // A background group asking for the terminal would be stopped by SIGTTOU.
     sigset_t ttou;
@@ -133,6 +156,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   }
   // The standard files first: the terminal's descriptor may be 3 or 4 itself.
   for (int target = 0; target <= 2; ++target) dup2(plan.std_fd, target);
+  if (plan.own_terminal) ioctl(STDIN_FILENO, TIOCSCTTY, 0);
   if (plan.line_in >= 0) dup2(plan.line_in, kLineFd);
   if (plan.line_out >= 0) dup2(plan.line_out, kLineOutFd);
   sigset_t none;
@@ -183,10 +207,22 @@ ExecOutcome ExecProgram(std::string_view program, std::string_view parameters) {
   const LentLine line = SerialLend();
   bool own_std_fd = false;
   plan.std_fd = StandardFilesFor(terminal_fd, own_std_fd);
-  if (own_std_fd && ConsoleSocketServing())
-    ConsoleSocketShowLine("The program runs without a terminal; this screen comes back when it ends.");
+  TerminalRelay relay;
+  if (own_std_fd && ConsoleSocketServing()) {
+    // A sysop on a console client gets the program on a terminal of its own, relayed.
+    int slave = -1;
+    relay.client = ConsoleSocketLendClient();
+    if (relay.client >= 0 && OpenRelayTerminal(relay.master, slave)) {
+      CloseIfOpen(plan.std_fd);
+      plan.std_fd = slave;
+      plan.own_terminal = true;
+    } else {
+      relay = TerminalRelay{};
+      ConsoleSocketShowLine("The program runs without a terminal; this screen comes back when it ends.");
+    }
+  }
   plan.environment = ChildEnvironment(PlaceLine(line, plan));
-  const TerminalPlace place = PlaceOnTerminal();
+  const TerminalPlace place = plan.own_terminal ? TerminalPlace{} : PlaceOnTerminal();
   plan.foreground_fd = place.foreground_fd;
   plan.own_group = !place.background;
   std::vector<char*> argv = Pointers(plan.arguments);
@@ -212,11 +248,13 @@ ExecOutcome ExecProgram(std::string_view program, std::string_view parameters) {
     if (pid < 0) {
       outcome.failure = std::strerror(errno);
     } else {
-      if (plan.own_group) setpgid(pid, pid);  // also here, before the door may signal the group
+      // Also here, before the door may signal the group (a session leader makes its own).
+      if (plan.own_group && !plan.own_terminal) setpgid(pid, pid);
       if (plan.foreground_fd >= 0) tcsetpgrp(plan.foreground_fd, pid);
       if (const int error = ExecError(report[0]); error != 0) outcome.failure = std::strerror(error);
       outcome.started = outcome.failure.empty();
-      end = WaitForChild(pid, LineWatch{line.watch_fd, line.watch_out_fd, line.watch_dcd});
+      end = WaitForChild(pid, LineWatch{line.watch_fd, line.watch_out_fd, line.watch_dcd}, relay);
+      relay.master = -1;  // closed by the wait
       if (plan.own_group) EndProcessGroup(pid);
     }
     close(report[0]);
@@ -228,6 +266,8 @@ ExecOutcome ExecProgram(std::string_view program, std::string_view parameters) {
   CloseIfOpen(plan.line_in);
   CloseIfOpen(plan.line_out);
   if (own_std_fd) CloseIfOpen(plan.std_fd);
+  CloseIfOpen(relay.master);
+  if (plan.own_terminal) ConsoleSocketTakeClientBack();
   SerialTakeBack();
   ConsoleTakeBack();
   // A caller who hung up during the program is lost carrier, as any hang-up.

@@ -1,8 +1,9 @@
 // Alt-C with the sysop's command line "*C" (the command interpreter, COMSPEC=/bin/sh) on
 // every kind of line and console: the caller sends a command line while the shell runs and
-// must never reach it. Where the sysop has a terminal the shell is on it; an attached
-// tuvo-console is told that the program runs without one. The real veldran and the real
-// tuvo-console, each in a pseudo-terminal; the caller on a socket pair or on TCP.
+// must never reach it. Where the sysop has a terminal the shell is on it, also when that
+// terminal is an attached tuvo-console (the door relays a pseudo-terminal). The real
+// veldran and the real tuvo-console, each in a pseudo-terminal; the caller on a socket pair
+// or on TCP.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -174,7 +175,9 @@ TEST_P(ShellNeverReachesTheCaller, AltCWithTheCommandInterpreter) {
     StartClient();
     ASSERT_TRUE(PumpUntil([&] { return AtPrompt(client_); }));
     Type(client_master_, "\x1B" "c");
-    EXPECT_TRUE(PumpUntil([&] { return client_output_.find("The program runs without a terminal") != std::string::npos; }));
+    Pause(std::chrono::milliseconds(500));
+    Type(client_master_, "echo SYSOP-$((6*7))\r");
+    sysop_had_the_shell = PumpUntil([&] { return client_.Shows("SYSOP-42"); });
   } else {
     Type(caller_fd_, "\x1B" "c");  // the caller's own try: no hot key of the caller's
   }
@@ -182,16 +185,40 @@ TEST_P(ShellNeverReachesTheCaller, AltCWithTheCommandInterpreter) {
   Type(caller_fd_, kCallersCommand);
   Pause(std::chrono::milliseconds(1000));
   if (console == Console::kTty) Type(door_master_, "exit\r");
+  if (console == Console::kSocket) Type(client_master_, "exit\r");
   // The caller's command line, read by the door as keys once it has the line back, ends it.
   ASSERT_TRUE(PumpUntil([&] { return door_ < 0; })) << "the door did not end";
   EXPECT_EQ(door_status_, 0);
   EXPECT_EQ(received_.find("HERE-42"), std::string::npos) << "the shell's output reached the caller";
   EXPECT_EQ(received_.find("uid="), std::string::npos);
   EXPECT_FALSE(FileExists("proof")) << "the caller's command ran";
-  if (console == Console::kTty) {
+  if (console != Console::kNone) {
     EXPECT_TRUE(sysop_had_the_shell) << "the sysop's terminal did not get the shell";
     EXPECT_EQ(sysop_output_.find("HERE-42"), std::string::npos);
+    EXPECT_EQ(client_output_.find("HERE-42"), std::string::npos);
   }
+}
+
+using AConsoleClientThatGoes = ShellNeverReachesTheCaller;
+
+// The sysop detaches while the shell runs: its terminal hangs up, the shell ends and the door
+// goes on with its caller.
+TEST_F(AConsoleClientThatGoes, HangsUpTheProgramsTerminal) {
+  StartDoor(Channel::kStdio, Console::kSocket);
+  ASSERT_TRUE(PumpUntil([&] { return AtPrompt(caller_) && fs::exists(Path("consoles/node1.sock")); }));
+  StartClient();
+  ASSERT_TRUE(PumpUntil([&] { return AtPrompt(client_); }));
+  Type(client_master_, "\x1B" "c");
+  Pause(std::chrono::milliseconds(500));
+  Type(client_master_, "echo SYSOP-$((6*7))\r");
+  ASSERT_TRUE(PumpUntil([&] { return client_.Shows("SYSOP-42"); }));
+  Type(client_master_, "\x1D");  // Ctrl-]
+  Pause(std::chrono::milliseconds(1000));
+  EXPECT_GT(door_, 0) << "the door ended with the sysop's detach";
+  Type(caller_fd_, " ");
+  ASSERT_TRUE(PumpUntil([&] { return door_ < 0; })) << "the door did not go on after the shell";
+  EXPECT_EQ(door_status_, 0);
+  EXPECT_TRUE(caller_.Shows("Demo picture"));
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<Channel, Console>>& info) {
