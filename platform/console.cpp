@@ -19,6 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
 #include "platform/resize_signal.h"
+#include "platform/serial.h"
 #include "platform/signals.h"
 #include "platform/standard_error.h"
 #include "platform/terminal_feed.h"
@@ -133,6 +134,15 @@ bool IsControllingTerminal(int fd) {
   return session >= 0 && session == getsid(0);
 }
 
+// A controlling terminal on a standard descriptor is the caller's line when TUVO_FOSSIL puts
+// the line there, and may be when TUVO_FOSSIL is unset (a drop file read later names the
+// line); a sysop trying the door from a shell with "listen:" keeps the terminal.
+bool ControllingTerminalMayBeTheLine(int fd) {
+  if (!IsControllingTerminal(fd)) return false;
+  const char* fossil = std::getenv("TUVO_FOSSIL");
+  return fossil == nullptr || *fossil == '\0' || SerialLineUses(fd);
+}
+
 bool SameTerminal(int a, int b) {
   struct stat sa {}, sb {};
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
@@ -160,7 +170,7 @@ bool FindTerminal(ConsoleTarget target, FoundTerminal& found) {
       if (found.out_fd < 0) return false;
       // Under a board the controlling terminal may be the caller's own line on standard
       // input and output: the local screen must not be drawn into the caller's stream.
-      if (IsControllingTerminal(STDIN_FILENO) || IsControllingTerminal(STDOUT_FILENO)) {
+      if (ControllingTerminalMayBeTheLine(STDIN_FILENO) || ControllingTerminalMayBeTheLine(STDOUT_FILENO)) {
         close(found.out_fd);
         return false;
       }

@@ -291,6 +291,54 @@ void ConsoleSocketService() {
   SendFrame();
 }
 
+namespace {
+
+// What waits for the client, sent as far as it takes it without waiting; a slow client gets
+// the rest with the next frame, a gone one is closed then.
+void SendPendingNow(Client& c) {
+  while (!c.pending.empty()) {
+    const ssize_t n = send(c.fd, c.pending.data(), c.pending.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) {
+      c.pending.erase(0, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
+}
+
+// After the frame on its way (the client's terminal must be at a sequence's end), the screen
+// cleared; the next frame draws the whole screen again.
+void ClearClientScreen(Client& c, std::string_view line) {
+  c.pending.append("\x1B[0m\x1B[H\x1B[2J").append(line);
+  c.shadow = PresenterShadow{};
+  SendPendingNow(c);
+}
+
+}  // namespace
+
+void ConsoleSocketShowLine(std::string_view line) {
+  Client& c = g_server.client;
+  if (c.stage != Stage::kAttached) return;
+  ClearClientScreen(c, std::string(line) + "\r\n");
+}
+
+int ConsoleSocketLendClient() {
+  Client& c = g_server.client;
+  if (c.stage != Stage::kAttached) return -1;
+  ClearClientScreen(c, "\x1B[?25h");
+  // A frame not yet gone whole would leave the client's terminal inside a sequence.
+  return c.pending.empty() ? c.fd : -1;
+}
+
+void ConsoleSocketTakeClientBack() {
+  Client& c = g_server.client;
+  if (c.stage != Stage::kAttached) return;
+  c.shadow = PresenterShadow{};
+  c.pending = "\x1B[0m\x1B[?25h\x1B[H\x1B[2J";
+}
+
 void SetConsoleStatusProvider(ConsoleStatusProvider provider) { g_server.status = provider; }
 void SetConsoleNoticeHook(ConsoleNoticeHook hook) { g_server.notice = hook; }
 

@@ -45,6 +45,18 @@ const std::string& ConsoleSocketPath();
 // the next frame when the client has taken the last one. Runs before every wait.
 void ConsoleSocketService();
 
+// A line for the attached client in place of the screen (on a cleared screen), without
+// waiting for the client; the screen is drawn whole again at the next frame. Nothing when
+// no client is attached.
+void ConsoleSocketShowLine(std::string_view line);
+
+// Lends the attached client to a program the door runs: its screen cleared, its descriptor
+// returned (-1 when no client is attached, or one that has not yet taken the last frame).
+// The door reads nothing from it until ConsoleSocketTakeClientBack, which has the whole
+// screen drawn again at the next frame.
+int ConsoleSocketLendClient();
+void ConsoleSocketTakeClientBack();
+
 // The status line's fields, from the kit (line, name, speed, activity, time left).
 using ConsoleStatusProvider = std::string (*)();
 void SetConsoleStatusProvider(ConsoleStatusProvider provider);

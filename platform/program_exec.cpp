@@ -1,6 +1,9 @@
 #include "platform/program_exec.h"
 
 #include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -13,6 +16,7 @@
 
 #include "platform/child_wait.h"
 #include "platform/console.h"
+#include "platform/console_socket.h"
 #include "platform/program_lookup.h"
 #include "platform/serial.h"
 #include "platform/signals.h"
@@ -33,7 +37,7 @@ struct ChildPlan {
   std::string path;
   std::vector<std::string> arguments;  // [0] is the program as found
   std::vector<std::string> environment;
-  int std_fd = -1;       // the standard files' descriptor, -1: the door's own stay
+  int std_fd = -1;       // the standard files' descriptor
   int line_in = -1;      // the line's descriptors, duplicated for the child to put in place
   int line_out = -1;
   int foreground_fd = -1;  // the controlling terminal to give the program, -1: none
@@ -41,6 +45,9 @@ struct ChildPlan {
   // in the background of its terminal: there the program shares the door's group and so
   // its job control (a group of its own would be stopped at its first read).
   bool own_group = true;
+  // The standard files are a pseudo-terminal the door relays to a console client: the
+  // program leads a session of its own with it as the controlling terminal (Ctrl-C, Ctrl-Z).
+  bool own_terminal = false;
   int report_fd = -1;      // the write end of the pipe that reports a failed execve
 };
 
@@ -71,12 +78,45 @@ bool SameFile(int a, int b) {
 
 bool ReadsAndWrites(int fd) { return (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR; }
 
+// What the program's standard files are: the sysop's terminal when the door has one, else
+// /dev/null (-1 when neither can be had: the program is not started). Never the door's own
+// standard files, which a board may have made the caller's line (stdio, an inetd or socket
+// activation start with the caller on descriptors 0 to 2): a command interpreter run for the
+// sysop would be the caller's.
+int StandardFilesFor(int terminal_fd, bool& own) {
+  own = false;
+  if (terminal_fd >= 0 && !SerialLineUses(terminal_fd)) return terminal_fd;
+  own = true;
+  const int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (fd < 0) return -1;
+  // Above the standard files, so that putting it in place always makes a fresh copy.
+  const int spare = fcntl(fd, F_DUPFD_CLOEXEC, kFirstSpareFd);
+  close(fd);
+  return spare;
+}
+
+// A pseudo-terminal of the PC's size for a program whose sysop is a console client: its
+// master (non-blocking, the door's) and its slave (for the program); false when none can be
+// had.
+bool OpenRelayTerminal(int& master, int& slave) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return false;
+  for (int fd : {master, slave}) fcntl(fd, F_SETFD, FD_CLOEXEC);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  // Above the standard files, so that putting it in place always makes a fresh copy.
+  const int spare = fcntl(slave, F_DUPFD_CLOEXEC, kFirstSpareFd);
+  close(slave);
+  slave = spare;
+  return slave >= 0;
+}
+
 // The line for the child and what TUVO_FOSSIL says about it ("" when there is none).
-std::string PlaceLine(const LentLine& line, int std_fd, ChildPlan& plan) {
+std::string PlaceLine(const LentLine& line, ChildPlan& plan) {
   if (!line.open) return {};
   const std::string mode = line.telnet ? "+telnet" : "+raw";
   if (!line.device.empty()) return line.device + mode;
-  if (line.on_stdio && std_fd < 0) return "stdio" + mode;
   plan.line_in = fcntl(line.in_fd, F_DUPFD_CLOEXEC, kFirstSpareFd);
   if (line.out_fd == line.in_fd || (SameFile(line.in_fd, line.out_fd) && ReadsAndWrites(line.in_fd)))
     return "fd:" + std::to_string(kLineFd) + mode;
@@ -104,7 +144,8 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   // Handlers do not survive execve, but ignored signals and the mask would.
   for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD})
     signal(number, SIG_DFL);
-  if (plan.own_group) setpgid(0, 0);
+  if (plan.own_terminal) setsid();
+  else if (plan.own_group) setpgid(0, 0);
   if (plan.foreground_fd >= 0) {
     // A background group asking for the terminal would be stopped by SIGTTOU.
     sigset_t ttou;
@@ -114,8 +155,8 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
     tcsetpgrp(plan.foreground_fd, getpid());
   }
   // The standard files first: the terminal's descriptor may be 3 or 4 itself.
-  if (plan.std_fd >= 0)
-    for (int target = 0; target <= 2; ++target) dup2(plan.std_fd, target);
+  for (int target = 0; target <= 2; ++target) dup2(plan.std_fd, target);
+  if (plan.own_terminal) ioctl(STDIN_FILENO, TIOCSCTTY, 0);
   if (plan.line_in >= 0) dup2(plan.line_in, kLineFd);
   if (plan.line_out >= 0) dup2(plan.line_out, kLineOutFd);
   sigset_t none;
@@ -164,21 +205,42 @@ ExecOutcome ExecProgram(std::string_view program, std::string_view parameters) {
 
   const int terminal_fd = ConsoleLend();
   const LentLine line = SerialLend();
-  if (line.on_stdio && terminal_fd >= 0) plan.std_fd = terminal_fd;
-  plan.environment = ChildEnvironment(PlaceLine(line, plan.std_fd, plan));
-  const TerminalPlace place = PlaceOnTerminal();
+  bool own_std_fd = false;
+  plan.std_fd = StandardFilesFor(terminal_fd, own_std_fd);
+  TerminalRelay relay;
+  if (own_std_fd && ConsoleSocketServing()) {
+    // A sysop on a console client gets the program on a terminal of its own, relayed.
+    int slave = -1;
+    relay.client = ConsoleSocketLendClient();
+    if (relay.client >= 0 && OpenRelayTerminal(relay.master, slave)) {
+      CloseIfOpen(plan.std_fd);
+      plan.std_fd = slave;
+      plan.own_terminal = true;
+    } else {
+      relay = TerminalRelay{};
+      ConsoleSocketShowLine("The program runs without a terminal; this screen comes back when it ends.");
+    }
+  }
+  plan.environment = ChildEnvironment(PlaceLine(line, plan));
+  const TerminalPlace place = plan.own_terminal ? TerminalPlace{} : PlaceOnTerminal();
   plan.foreground_fd = place.foreground_fd;
   plan.own_group = !place.background;
   std::vector<char*> argv = Pointers(plan.arguments);
   std::vector<char*> envp = Pointers(plan.environment);
 
   ExecOutcome outcome;
-  int ending_signal = 0;
+  ChildEnd end;
   int report[2] = {-1, -1};
-  if (pipe2(report, O_CLOEXEC) != 0) {
+  if (plan.std_fd < 0) {
+    outcome.failure = std::string("/dev/null: ") + std::strerror(errno);
+  } else if (pipe2(report, O_CLOEXEC) != 0) {
     outcome.failure = std::strerror(errno);
   } else {
     plan.report_fd = report[1];
+    // What the program leaves behind when it ends comes to the door, to be ended and reaped.
+    int was_subreaper = 0;
+    prctl(PR_GET_CHILD_SUBREAPER, &was_subreaper);
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     StartChildWatch();
     const pid_t pid = fork();
     if (pid == 0) BecomeProgram(plan, argv.data(), envp.data());
@@ -186,21 +248,30 @@ ExecOutcome ExecProgram(std::string_view program, std::string_view parameters) {
     if (pid < 0) {
       outcome.failure = std::strerror(errno);
     } else {
-      if (plan.own_group) setpgid(pid, pid);  // also here, before the door may signal the group
+      // Also here, before the door may signal the group (a session leader makes its own).
+      if (plan.own_group && !plan.own_terminal) setpgid(pid, pid);
       if (plan.foreground_fd >= 0) tcsetpgrp(plan.foreground_fd, pid);
       if (const int error = ExecError(report[0]); error != 0) outcome.failure = std::strerror(error);
       outcome.started = outcome.failure.empty();
-      ending_signal = WaitForChild(pid);
+      end = WaitForChild(pid, LineWatch{line.watch_fd, line.watch_out_fd, line.watch_dcd}, relay);
+      relay.master = -1;  // closed by the wait
+      if (plan.own_group) EndProcessGroup(pid);
     }
     close(report[0]);
     StopChildWatch();
+    prctl(PR_SET_CHILD_SUBREAPER, was_subreaper);
   }
   TakeForegroundBack(plan.foreground_fd);
   CloseIfOpen(plan.foreground_fd);
   CloseIfOpen(plan.line_in);
   CloseIfOpen(plan.line_out);
+  if (own_std_fd) CloseIfOpen(plan.std_fd);
+  CloseIfOpen(relay.master);
+  if (plan.own_terminal) ConsoleSocketTakeClientBack();
   SerialTakeBack();
   ConsoleTakeBack();
-  if (ending_signal != 0) ActOnSignal(ending_signal);
+  // A caller who hung up during the program is lost carrier, as any hang-up.
+  if (end.ending_signal != 0) ActOnSignal(end.ending_signal);
+  else if (end.hung_up) ActOnSignal(SIGHUP);
   return outcome;
 }

@@ -123,6 +123,11 @@ struct LentLine {
   int in_fd = -1;         // otherwise the descriptors the program inherits
   int out_fd = -1;
   bool telnet = false;
+  // What the door watches meanwhile for the caller's hang-up, reading nothing: the line's
+  // descriptors (also a device's, which the door keeps open) and whether DCD is the carrier.
+  int watch_fd = -1;
+  int watch_out_fd = -1;
+  bool watch_dcd = false;
 };
 // Hands on what waits to be sent and gives the line back as the door found it (blocking
 // descriptors, a terminal's own modes), so that the program uses it as a door started by the

@@ -11,6 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/serial.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void WriteHeldStandardErrorLines() {
 void WriteStandardErrorLine(std::string_view text) {
   std::string line = program_invocation_short_name;
   line += ": ";
-  line += text;
+  line += VisibleText(text);  // a drop file's field in a message cannot act on the terminal
   line += '\n';
   std::string_view rest = line;
   while (!rest.empty()) {

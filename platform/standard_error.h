@@ -10,7 +10,8 @@
 // caller's line.
 bool StandardErrorReachesSysop();
 // Writes one line (UTF-8, without its line end) to standard error after the program's name,
-// as the system's tools do ("veldran: ..."); errors are ignored.
+// as the system's tools do ("veldran: ..."), in its visible form (platform/visible_text.h);
+// errors are ignored.
 void WriteStandardErrorLine(std::string_view text);
 
 // A line the sysop must get even while the local screen is drawn (a log that cannot be

@@ -5,22 +5,21 @@
 #include "doorkit/session/session.h"
 #include "platform/console.h"
 #include "platform/console_socket.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 
 namespace {
 
-// Line, caller, speed, activity and minutes left, as the console's listing shows them. Tabs
-// separate the fields, so none may hold one.
-std::string Field(std::string text) {
-  for (char& c : text)
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  return text;
-}
+// Line, caller, speed, activity and minutes left, as the console's listing shows them, in
+// UTF-8 for the sysop's terminal. Every CP437 byte becomes its glyph, control bytes too (ESC
+// shows as "←", as on the PC's screen), so no field holds a tab, a line end or anything a
+// terminal would act on.
+std::string Field(std::string_view cp437_text) { return cp437::ToUtf8(cp437_text); }
 
 std::string NodeStatus() {
   const DoorSession& s = Session();
   const ExitInfoImage& rec = s.ExitInfoRecord;
-  return std::to_string(s.LineNumber) + "\t" + Field(rec.UserName().str()) + "\t" +
+  return std::to_string(s.LineNumber) + "\t" + Field(rec.UserName().view()) + "\t" +
          std::to_string(rec.BaudRate()) + "\t" + Field(CurrentActivity()) + "\t" +
          std::to_string(rec.TimeLeft());
 }

@@ -674,6 +674,9 @@ LentLine SerialLend() {
   SerialLine& line = g_port.line;
   lent.open = true;
   lent.telnet = line.telnet;
+  lent.watch_fd = line.in_fd;
+  lent.watch_out_fd = line.out_fd;
+  lent.watch_dcd = line.dcd_watched;
   if (line.modem_lines && !g_port.device_path.empty()) {
     // The device keeps the driver's settings (8N1, CLOCAL): the program opens it itself.
     lent.device = g_port.device_path;

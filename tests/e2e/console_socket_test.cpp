@@ -240,6 +240,54 @@ TEST_F(ConsoleSocketTest, TheListingNamesTheNodeAndSigtermRemovesTheSocket) {
   EXPECT_FALSE(SocketThere());
 }
 
+// The real tuvo-console's output and exit status (stderr with it).
+std::pair<std::string, int> RunTool(const std::string& arguments) {
+  const std::string tool = std::string(TUVO_BINARY_DIR) + "/tools/tuvo-console " + arguments + " 2>&1";
+  FILE* out = ::popen(tool.c_str(), "r");
+  if (out == nullptr) return {"", -1};
+  std::string text;
+  char line[512];
+  while (std::fgets(line, sizeof line, out) != nullptr) text += line;
+  const int status = ::pclose(out);
+  return {text, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST_F(ConsoleSocketTest, ASecondSysopIsToldAnotherIsAttached) {
+  StartDoor();
+  ASSERT_TRUE(RunUntil([&] { return SocketThere() && ShowsList(caller_screen_); }));
+  StartClient();
+  ASSERT_TRUE(RunUntil([&] { return ShowsList(client_screen_); }));
+  const auto [said, status] = RunTool("--dir " + Path("consoles") + " 1 </dev/null");
+  EXPECT_EQ(said, "tuvo-console: Another sysop is attached to this node.\n");
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(::send(caller_fd_, " ", 1, MSG_NOSIGNAL), 1);
+  ASSERT_TRUE(RunUntil([&] { return door_ < 0; }));
+}
+
+// A caller's name with a window-title sequence, a screen clear, BEL, CR and a CP437 letter:
+// the listing and the attached client's title show the PC's glyphs for them; nothing in
+// either can act on the sysop's terminal.
+TEST_F(ConsoleSocketTest, AHostileNameIsShownNeverActedOn) {
+  MakeFile("EXITINFO.BBS", door_files::ExitInfo("\x1B]2;owned\x07\x1B[2J\rJ\x94rg", 2400, 30));
+  const std::string shown = "\u2190]2;owned\u2022\u2190[2J\u266AJ\u00F6rg";
+  StartDoor();
+  ASSERT_TRUE(RunUntil([&] { return SocketThere() && ShowsList(caller_screen_); }));
+
+  const auto [listing, status] = RunTool("--dir " + Path("consoles"));
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(listing.find("1     " + shown), std::string::npos) << listing;
+  for (char control : {'\x1B', '\x07', '\r'}) EXPECT_EQ(listing.find(control), std::string::npos) << listing;
+
+  StartClient();
+  ASSERT_TRUE(RunUntil([&] { return ShowsList(client_screen_) && client_output_.find("detaches") != std::string::npos; }));
+  EXPECT_NE(client_output_.find("\x1B]2;Node 1 (" + shown + "): Ctrl-] detaches\x07"), std::string::npos);
+  EXPECT_EQ(client_output_.find("owned\x07"), std::string::npos);
+  ClientTypes("\x1D");
+  ASSERT_TRUE(RunUntil([&] { return client_ < 0; }));
+  ASSERT_EQ(::send(caller_fd_, " ", 1, MSG_NOSIGNAL), 1);
+  ASSERT_TRUE(RunUntil([&] { return door_ < 0; }));
+}
+
 TEST_F(ConsoleSocketTest, APeerOfAnotherUserIsRefusedAndLoggedOnce) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
   StartDoor();

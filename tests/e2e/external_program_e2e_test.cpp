@@ -13,11 +13,14 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/child_wait.h"
 #include "platform/dos.h"
 #include "support/door_session_files.h"
 #include "support/pty_child.h"
@@ -44,12 +47,28 @@ constexpr const char* kChatScript =
     "printf '\\007\\000' | dd of=EXITINFO.BBS bs=1 seek=1293 conv=notrunc 2>/dev/null\n"
     "echo done > done.txt\n";
 
-// A chat program that goes on until the caller hangs up.
-constexpr const char* kUntilHangUpScript =
-    "#!/bin/sh\n"
-    "echo started > started.txt\n"
-    "cat <&3 > /dev/null\n"
-    "echo ended > ended.txt\n";
+// Chat programs that would hold the node after the caller has gone: each writes the process
+// ids it leaves running to pids.txt, the last line "started".
+struct HoldingProgram {
+  const char* name;
+  const char* script;
+};
+constexpr HoldingProgram kHoldingPrograms[] = {
+    {"deaf to signals", "trap '' HUP TERM INT\necho $$ > pids.txt\necho started >> pids.txt\n"
+                        "while :; do sleep 1; done\n"},
+    {"reads the gone caller's line", "echo $$ > pids.txt\necho started >> pids.txt\n"
+                                     "trap '' HUP\nwhile :; do cat <&3 > /dev/null; done\n"},
+    {"leaves a deaf child behind", "(trap '' HUP TERM; exec sleep 60) &\necho $! > pids.txt\n"
+                                   "echo $$ >> pids.txt\necho started >> pids.txt\nwait\n"},
+};
+
+// A process that is there and not only waiting to be reaped by whoever inherited it.
+bool StillRunning(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t name_end = text.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < text.size() && text[name_end + 2] != 'Z';
+}
 
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
@@ -214,24 +233,38 @@ TEST_P(ExternalChatTest, AltCRunsTheChatProgramWithTheCallersLineAndGivesTheScre
   EXPECT_TRUE(LogTexts().empty());
 }
 
-TEST_P(ExternalChatTest, ACallerWhoHangsUpDuringTheProgramEndsTheSessionWhenItReturns) {
-  UseChatProgram(kUntilHangUpScript, "");
-  bool chat_started = false, hung_up = false;
-  const int status = RunDoor([&](Sides sides) {
-    if (!chat_started && AtPrompt(sides.caller) && AtPrompt(sides.sysop)) {
-      ASSERT_EQ(::write(sides.sysop_fd, "\x1B" "c", 2), 2);
-      chat_started = true;
-    } else if (chat_started && !hung_up && FileExists("started.txt")) {
-      ::close(sides.caller_fd);
-      sides.caller_fd = -1;
-      hung_up = true;
-    }
-  });
-  EXPECT_EQ(status, 0);
-  EXPECT_TRUE(hung_up);
-  EXPECT_TRUE(FileExists("ended.txt"));  // the program saw the hang-up on its own line
-  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Carrier lost."});
-  EXPECT_EQ(door_files::TimeLeftOf(FileBytes("EXITINFO.BBS")), 30u);
+TEST_P(ExternalChatTest, ACallerWhoHangsUpDuringTheProgramEndsItAndTheSessionWithinTheGrace) {
+  for (const HoldingProgram& program : kHoldingPrograms) {
+    SCOPED_TRACE(program.name);
+    std::filesystem::remove(Path("pids.txt"));
+    std::filesystem::remove(Path("TUVO.LOG"));
+    MakeFile("EXITINFO.BBS", door_files::ExitInfo("Bob; touch x", 2400, 30));
+    UseChatProgram(std::string("#!/bin/sh\n") + program.script, "");
+    bool chat_started = false, hung_up = false;
+    Clock::time_point hang_up_at{};
+    std::vector<pid_t> left;
+    const int status = RunDoor([&](Sides sides) {
+      if (!chat_started && AtPrompt(sides.caller) && AtPrompt(sides.sysop)) {
+        ASSERT_EQ(::write(sides.sysop_fd, "\x1B" "c", 2), 2);
+        chat_started = true;
+      } else if (chat_started && !hung_up && FileBytes("pids.txt").ends_with("started\n")) {
+        std::istringstream pids(FileBytes("pids.txt"));
+        for (pid_t pid = 0; pids >> pid;) left.push_back(pid);
+        ::close(sides.caller_fd);
+        sides.caller_fd = -1;
+        hung_up = true;
+        hang_up_at = Clock::now();
+      }
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(hung_up);
+    // SIGHUP at the hang-up, SIGKILL after the grace, the door's end within a second.
+    EXPECT_LT(Clock::now() - hang_up_at, std::chrono::milliseconds(kChildGraceMs + 1000));
+    EXPECT_EQ(LogTexts(), std::vector<std::string>{"Carrier lost."});
+    EXPECT_EQ(door_files::TimeLeftOf(FileBytes("EXITINFO.BBS")), 30u);
+    ASSERT_FALSE(left.empty());
+    for (pid_t pid : left) EXPECT_FALSE(StillRunning(pid)) << "process " << pid << " of the program is still there";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, ExternalChatTest, ::testing::Values("fd", "stdio"));

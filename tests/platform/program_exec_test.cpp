@@ -137,6 +137,51 @@ TEST_F(ProgramExecTest, TheCallersLineIsLentOnDescriptorThree) {
   ::close(sv[1]);
 }
 
+// Without a terminal of the door's the program's standard files are /dev/null, never the
+// door's own (which a board may have made the caller's line).
+TEST_F(ProgramExecTest, WithoutATerminalTheStandardFilesAreDevNull) {
+  // Looked at before any redirection of the shell's own.
+  MakeScript("fds.sh",
+             "r=''\nfor n in 0 1 2; do\n  if [ /proc/$$/fd/$n -ef /dev/null ]; then r=\"${r}null \"; else r=\"${r}other \"; fi\n"
+             "done\nprintf '%s' \"$r\" > fds.txt\n");
+  EXPECT_TRUE(ExecProgram("fds.sh", "").started);
+  EXPECT_EQ(FileBytes("fds.txt"), "null null null ");
+}
+
+// The caller hangs up while a program that ignores SIGHUP runs and leaves a child behind:
+// both are ended (SIGKILL after the grace) and the door has lost its carrier.
+TEST_F(ProgramExecTest, AHangUpDuringTheProgramEndsItsWholeGroup) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  ::setenv("TUVO_FOSSIL", ("fd:" + std::to_string(sv[0]) + "+raw").c_str(), 1);
+  FossilRegs init;
+  init.SetAh(kFossilInit);
+  FossilCall(init);
+  ASSERT_EQ(init.ax, kFossilSignature);
+  MakeScript("deaf.sh",
+             "trap '' HUP TERM\n(exec sleep 60) &\necho $! > child.txt\n"
+             "printf 'x' >&3\nwhile :; do sleep 1; done\n");
+  std::thread caller([&] {
+    char byte = 0;
+    pollfd p{sv[1], POLLIN, 0};
+    if (::poll(&p, 1, 5000) == 1 && ::read(sv[1], &byte, 1) == 1) ::close(sv[1]);
+  });
+  const auto started = Clock::now();
+  EXPECT_TRUE(ExecProgram("deaf.sh", "").started);
+  const auto took = Clock::now() - started;
+  caller.join();
+  EXPECT_GE(took, std::chrono::milliseconds(kChildGraceMs));
+  EXPECT_LT(took, std::chrono::milliseconds(kChildGraceMs + 1000));
+  FossilRegs status;
+  status.SetAh(kFossilStatus);
+  FossilCall(status);
+  EXPECT_FALSE(status.ax & kStatusCarrier);
+  const pid_t child = std::stoi(FileBytes("child.txt"));
+  EXPECT_NE(::kill(child, 0), 0) << "the program's child is still there";
+  ResetSerial();
+  ::close(sv[0]);
+}
+
 TEST_F(ProgramExecTest, TenMegabytesFromTheProgramAllReachTheCaller) {
   int sv[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);

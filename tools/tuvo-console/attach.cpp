@@ -13,7 +13,12 @@
 #include <cstring>
 #include <string>
 
+#include "platform/visible_text.h"
+
 namespace {
+
+// How long a door that closed the connection at once may take to say why.
+constexpr int kRefusalWaitMs = 1000;
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -69,17 +74,35 @@ int TerminalRows() {
 }
 
 // Where the sysop learns the detach key: the window's title, and the line below the door's
-// 80x25 screen when the terminal has one.
-std::string DetachNotice(int line) {
-  const std::string text = "Node " + std::to_string(line) + ": Ctrl-] detaches";
+// 80x25 screen when the terminal has one. The caller's name is the caller's own text: only
+// its visible form goes into them.
+std::string DetachNotice(const NodeStatus& node) {
+  std::string text = "Node " + std::to_string(node.line);
+  if (!node.caller.empty()) text += " (" + VisibleText(node.caller) + ")";
+  text += ": Ctrl-] detaches";
   std::string bytes = "\x1B]2;" + text + "\x07";
   if (TerminalRows() > 25) bytes += "\x1B" "7\x1B[26;1H\x1B[0m\x1B[2K" + text + "\x1B" "8";
   return bytes;
 }
 
+// What the door said before it closed the connection (a refusal), without its line end.
+std::string WhatTheDoorSaid(int fd) {
+  std::string said;
+  char bytes[256];
+  for (pollfd p{fd, POLLIN, 0}; said.size() < 1024 && poll(&p, 1, kRefusalWaitMs) == 1;) {
+    const ssize_t n = read(fd, bytes, sizeof bytes);
+    if (n <= 0) break;
+    said.append(bytes, static_cast<std::size_t>(n));
+  }
+  while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+  return said;
+}
+
 }  // namespace
 
-int AttachToNode(int fd, int line, const std::string& path) {
+int AttachToNode(int fd, const NodeStatus& node) {
+  const int line = node.line;
+  const std::string& path = node.path;
   struct sigaction action {};
   action.sa_handler = Stop;  // no SA_RESTART: poll returns and the loop ends
   for (int number : {SIGTERM, SIGHUP, SIGINT}) sigaction(number, &action, nullptr);
@@ -87,7 +110,11 @@ int AttachToNode(int fd, int line, const std::string& path) {
 
   const std::string request = TrueColourTerminal() ? "attach truecolor\n" : "attach\n";
   if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
-    WriteText(STDERR_FILENO, "tuvo-console: " + path + ": " + std::strerror(errno) + "\n");
+    // A door that refuses closes at once: its reason is more use than the broken pipe.
+    const std::string reason = std::strerror(errno);
+    const std::string said = WhatTheDoorSaid(fd);
+    close(fd);
+    WriteText(STDERR_FILENO, "tuvo-console: " + VisibleText(said.empty() ? path + ": " + reason : said) + "\n");
     return 1;
   }
 
@@ -110,7 +137,7 @@ int AttachToNode(int fd, int line, const std::string& path) {
         if (!drew && std::memchr(bytes, 0x1B, static_cast<std::size_t>(n)) != nullptr) drew = true;
         if (drew) {
           WriteAll(STDOUT_FILENO, bytes, static_cast<std::size_t>(n));
-          if (!noticed) WriteText(STDOUT_FILENO, DetachNotice(line)), noticed = true;
+          if (!noticed) WriteText(STDOUT_FILENO, DetachNotice(node)), noticed = true;
         } else {
           refusal.append(bytes, static_cast<std::size_t>(n));
         }
@@ -130,7 +157,8 @@ int AttachToNode(int fd, int line, const std::string& path) {
   }
   close(fd);
   if (drew) WriteText(STDOUT_FILENO, "\x1B[0m\x1B[?25h\x1B]2;\x07\x1B[25;1H\r\n");
-  if (!refusal.empty()) WriteText(STDERR_FILENO, "tuvo-console: " + refusal);
+  while (!refusal.empty() && (refusal.back() == '\n' || refusal.back() == '\r')) refusal.pop_back();
+  if (!refusal.empty()) WriteText(STDERR_FILENO, "tuvo-console: " + VisibleText(refusal) + "\n");
   if (detached) WriteText(STDOUT_FILENO, "Detached from node " + std::to_string(line) + "; the door goes on.\n");
   else if (drew) WriteText(STDOUT_FILENO, "The door on node " + std::to_string(line) + " closed its console.\n");
   return drew ? 0 : 1;

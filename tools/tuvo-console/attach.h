@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "node_socket.h"
+
 inline constexpr char kDetachKey = 0x1D;  // Ctrl-], as in telnet
 
 // Returns the exit status: 0 after a detach or the door's end, 1 when the door refused.
-int AttachToNode(int fd, int line, const std::string& path);
+int AttachToNode(int fd, const NodeStatus& node);

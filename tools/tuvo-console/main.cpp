@@ -11,6 +11,7 @@
 #include "attach.h"
 #include "node_socket.h"
 #include "platform/info_options.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -32,6 +33,16 @@ constexpr std::string_view kHelp =
     "  --help      this text\n"
     "  --version   the version\n";
 
+// A field of the listing in its visible form, padded to width characters (not bytes: a
+// name may hold UTF-8). A longer one is shown whole: cut, it could end inside a "\xHH".
+std::string Column(const std::string& text, std::size_t width) {
+  std::string out = VisibleText(text);
+  std::size_t shown = 0;
+  for (unsigned char c : out) shown += (c & 0xC0) != 0x80;
+  if (shown < width) out.append(width - shown, ' ');
+  return out;
+}
+
 int ListNodes(const std::vector<std::string>& dirs) {
   const std::vector<std::string> sockets = NodeSockets(dirs);
   int shown = 0;
@@ -39,8 +50,9 @@ int ListNodes(const std::vector<std::string>& dirs) {
     const auto status = QueryNode(path);
     if (!status) continue;
     if (shown++ == 0) std::printf("%-5s %-24s %-7s %-5s %-28s %s\n", "Line", "Caller", "Speed", "Time", "Activity", "Socket");
-    std::printf("%-5d %-24.24s %-7s %-5s %-28.28s %s\n", status->line, status->caller.c_str(), status->speed.c_str(),
-                status->time_left.c_str(), status->activity.c_str(), path.c_str());
+    std::printf("%-5d %s %s %s %s %s\n", status->line, Column(status->caller, 24).c_str(),
+                Column(status->speed, 7).c_str(), Column(status->time_left, 5).c_str(),
+                Column(status->activity, 28).c_str(), VisibleText(path).c_str());
   }
   if (shown == 0) std::printf("No door is serving its console here.\n");
   return 0;
@@ -69,7 +81,7 @@ int main(int argc, char** argv) {
     } else if (!arg.empty() && arg[0] != '-' && node.empty()) {
       node = arg;
     } else {
-      std::fprintf(stderr, "tuvo-console: unknown argument %s (see --help)\n", arg.c_str());
+      std::fprintf(stderr, "tuvo-console: unknown argument %s (see --help)\n", VisibleText(arg).c_str());
       return 2;
     }
   }
@@ -78,20 +90,20 @@ int main(int argc, char** argv) {
 
   const std::string path = SocketOfNode(node, dirs);
   if (path.empty()) {
-    std::fprintf(stderr, "tuvo-console: no socket for node %s (see tuvo-console without arguments)\n", node.c_str());
+    std::fprintf(stderr, "tuvo-console: no socket for node %s (see tuvo-console without arguments)\n", VisibleText(node).c_str());
     return 1;
   }
   std::string error;
   const int fd = ConnectToNode(path, error);
   if (fd < 0) {
-    std::fprintf(stderr, "tuvo-console: %s\n", error.c_str());
+    std::fprintf(stderr, "tuvo-console: %s\n", VisibleText(error).c_str());
     return 1;
   }
   const auto status = ReadNodeStatus(fd, path);
   if (!status) {
-    std::fprintf(stderr, "tuvo-console: %s: not a door's console\n", path.c_str());
+    std::fprintf(stderr, "tuvo-console: %s: not a door's console\n", VisibleText(path).c_str());
     close(fd);
     return 1;
   }
-  return AttachToNode(fd, status->line, path);
+  return AttachToNode(fd, *status);
 }
