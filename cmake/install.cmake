@@ -67,6 +67,7 @@ install(FILES
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT programs)
 
 install(FILES ${CMAKE_SOURCE_DIR}/docs/kit-guide.md DESTINATION ${TUVO_DEV_DOCDIR} COMPONENT dev)
+install(FILES ${CMAKE_SOURCE_DIR}/scripts/socket-caller.py DESTINATION ${TUVO_DEV_DOCDIR}/examples COMPONENT dev)
 install(FILES
   ${CMAKE_SOURCE_DIR}/examples/hello-door/CMakeLists.txt
   ${CMAKE_SOURCE_DIR}/examples/hello-door/Makefile
