@@ -31,8 +31,9 @@ struct DoorProgramInfo {
 // (return it from main).
 int DoorMain(int argc, char** argv, void (*door_flow)(), const DoorProgramInfo& info);
 
-// Ends the program with errorlevel: the session is handed back to the board first. Never
-// returns.
+// Ends the program with errorlevel. DoorMain hands the session back to the board at every end
+// (the caller's record, the node's files, the line); afterwards the operations act on the
+// sysop's screen alone. Never returns.
 [[noreturn]] void Halt(int errorlevel);
 
 // ---- Session ---------------------------------------------------------------------------
@@ -42,10 +43,6 @@ int DoorMain(int argc, char** argv, void (*door_flow)(), const DoorProgramInfo& 
 // does nothing. Ends the program when the drop files are missing or unreadable, or the line
 // cannot be opened (the reason on the sysop's screen and in the log).
 void DoorStart();
-// Hands the session back to the board (the caller's record, the node files, the line).
-// DoorMain runs it at every end; calling it earlier ends the session, and the operations after
-// it act on the sysop's screen alone.
-void DoorEnd();
 // What this caller is doing, for the other nodes (at most 70 characters; written only on a
 // multi-line board).
 void DoorSetActivity(std::string_view activity);
