@@ -8,7 +8,7 @@
 #   sanitizers and libFuzzer), the benchmarks and the tools the end-to-end tests drive.
 # door: the door, its kit and mkboard alone (cmake -DTUVO_INFO=OFF, or the ci preset):
 #   no AdPlug, no SDL2, no test libraries.
-# package: full, and what `cpack -G DEB` needs.
+# package: full, and what `cpack -G DEB` and the package checks (lintian) need.
 set -euo pipefail
 
 build=${1:-full}
@@ -20,7 +20,7 @@ full=("${door[@]}" clang libclang-rt-14-dev
 case "$build" in
   door) packages=("${door[@]}") ;;
   full) packages=("${full[@]}") ;;
-  package) packages=("${full[@]}" dpkg-dev file) ;;
+  package) packages=("${full[@]}" dpkg-dev file lintian) ;;
   *) echo "usage: install-deps.sh [full|door|package]" >&2; exit 2 ;;
 esac
 

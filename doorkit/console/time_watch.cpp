@@ -51,6 +51,7 @@ void DoorTimeWatch() {
 }
 
 void DoorAdjustTime(std::int16_t minutes) {
+  if (!Session().DoorActive) return;  // no session, no caller's time to change
   ExitInfoImage& record = Session().ExitInfoRecord;
   const int step = minutes > 0 ? 1 : -1;
   for (int n = 0; n != minutes; n += step) {

@@ -51,15 +51,20 @@ void EndSession() {
 
 }  // namespace
 
+// Once the session is handed back it is over, also when the write-back ended the program:
+// what a door still calls afterwards acts on the local screen alone, as before DoorStart,
+// and a second DoorEnd does nothing.
 void DoorEnd() {
   DoorEnding = true;
   try {
     if (Session().DoorActive) EndSession();
   } catch (...) {
+    Session().DoorActive = false;
     NoSound();
     DoorEnding = false;
     throw;
   }
+  Session().DoorActive = false;
   NoSound();
   DoorEnding = false;
 }

@@ -28,6 +28,9 @@ bool DoorDeviceInstalled = false;
 
 void DoorStart() {
   DoorSession& s = Session();
+  // A second call changes nothing: starting again would clear the caller's record as the
+  // session changed it (and no record would be written back) and undo the door's hot keys.
+  if (s.DoorActive) return;
   ConsoleSetBreakChecking(false);
   SerialSetBreakChecking(false);
   s.ExitInfoLoaded = false;
@@ -51,7 +54,6 @@ void DoorStart() {
   s.IdleCountingOn = true;
   s.TimeFrozen = false;
 
-  if (s.DoorActive) return;
   s.DoorActive = true;
 
   TextAttr = 7;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doorkit/door.h"
+#include "doorkit/console/hot_keys.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
 #include "platform/clock.h"
@@ -94,7 +95,7 @@ TEST_F(DoorStartEndTest, TheErrorlevelIsTheOneTheDoorChose) {
             }),
             3);
   EXPECT_FALSE(std::filesystem::exists(Path("TUVO.LOG")));
-  EXPECT_TRUE(Session().DoorActive);
+  EXPECT_FALSE(Session().DoorActive);  // handed back: later calls act on the local screen alone
   EXPECT_EQ(StdOutput.handle, Session().SavedOutput.handle);  // the screen library's files again
 }
 
@@ -199,6 +200,117 @@ TEST_F(DoorStartEndTest, StartUpShowsPageOneWhateverTheRecordHeldAndTheEndGivesT
     EXPECT_TRUE(shown);
     EXPECT_EQ(LocalScreen().window_bottom, 24);
     EXPECT_EQ(static_cast<int>(Read("EXITINFO.BBS")[2263]), 10);
+  }
+}
+
+}  // namespace
+
+// A door's calls out of order: before DoorStart, DoorStart twice, after the end. Each is the
+// kit's defined behaviour: before the start and after the end the operations act on the
+// sysop's screen alone, and a second start changes nothing.
+namespace {
+
+struct DoorCall {
+  const char* name;
+  void (*call)();
+};
+const DoorCall kDoorCalls[] = {
+    {"writes", +[] {
+       DoorWrite("early");
+       DoorWriteLn(" call");
+       DoorRepeatChar('x', 5);
+     }},
+    {"screen", +[] {
+       DoorGotoXY(10, 5);
+       DoorTextColor(14);
+       DoorTextBackground(1);
+       DoorLowVideo();
+       DoorHighVideo();
+       DoorClrEol();
+       DoorClrScr();
+     }},
+    {"keys", +[] {
+       PushLocalKeys("ab\r");
+       (void)DoorKeyPressed();
+       (void)DoorReadKey();
+       (void)DoorReadLn();
+     }},
+    {"delay", +[] { DoorDelay(200); }},
+    {"display file", +[] { (void)DoorDisplayFile("NOSUCH", "", false); }},
+    {"language", +[] { (void)DoorLangText(69); }},
+    {"activity", +[] { DoorSetActivity("early"); }},
+    {"time", +[] {
+       DoorAdjustTime(5);
+       DoorAdjustTime(-5);
+     }},
+    {"slots", +[] {
+       DoorSetHotKey(200, HotKeyHangUp);
+       DoorSetHotKey(46, nullptr);
+       DoorSetTimeLeftHook(nullptr);
+       DoorSetInactivityHook(nullptr);
+     }},
+};
+
+const DoorCall* g_call = nullptr;
+bool g_line_quiet = false;
+
+TEST_F(DoorStartEndTest, CallsBeforeDoorStartActLocallyAndTheSessionStillStartsWhole) {
+  MakeFile("EXITINFO.BBS", door_files::ExitInfo("Remote Caller", 2400));
+  for (const DoorCall& call : kDoorCalls) {
+    SCOPED_TRACE(call.name);
+    g_call = &call;
+    EXPECT_EQ(Run(+[] {
+                g_call->call();
+                g_line_quiet = LoopbackCalls().empty() && !std::filesystem::exists("UserDoes.1");
+                DoorStart();
+                Session().ExitInfoRecord.SetMinutesUsed(4);
+                Halt(0);
+              }),
+              0);
+    EXPECT_TRUE(g_line_quiet);
+    EXPECT_EQ(door_files::MinutesUsedOf(Read("EXITINFO.BBS")), 4);
+    EXPECT_EQ(LoopbackCallCount(kFossilInit), 1u);
+    EXPECT_EQ(LoopbackCallCount(kFossilDeinit), 1u);
+    UseSerialLoopback();
+  }
+}
+
+// Starting again would read the drop files over the caller's record as the session changed it.
+TEST_F(DoorStartEndTest, ASecondDoorStartKeepsTheSessionAsItIs) {
+  MakeFile("EXITINFO.BBS", door_files::ExitInfo("Remote Caller", 2400));
+  EXPECT_EQ(Run(+[] {
+              DoorStart();
+              Session().ExitInfoRecord.SetMinutesUsed(6);
+              DoorSetHotKey(46, nullptr);
+              DoorStart();
+              EXPECT_EQ(Session().HotKeyTable[46], nullptr);
+              Halt(0);
+            }),
+            0);
+  EXPECT_EQ(door_files::MinutesUsedOf(Read("EXITINFO.BBS")), 6);
+  EXPECT_EQ(LoopbackCallCount(kFossilInit), 1u);
+  EXPECT_EQ(LoopbackCallCount(kFossilDeinit), 1u);
+}
+
+TEST_F(DoorStartEndTest, CallsAfterTheEndReachNeitherTheCallerNorTheBoardsFiles) {
+  MakeFile("EXITINFO.BBS", door_files::ExitInfo("Remote Caller", 2400));
+  for (const DoorCall& call : kDoorCalls) {
+    SCOPED_TRACE(call.name);
+    EXPECT_EQ(Run(+[] {
+                DoorStart();
+                Session().ExitInfoRecord.SetMinutesUsed(8);
+                Halt(0);
+              }),
+              0);
+    const std::string record = Read("EXITINFO.BBS");
+    const std::size_t sent = LoopbackSent().size();
+    const std::size_t calls = LoopbackCalls().size();
+    EXPECT_NO_THROW(call.call());
+    EXPECT_EQ(LoopbackSent().size(), sent);
+    EXPECT_EQ(LoopbackCalls().size(), calls);
+    EXPECT_EQ(Read("EXITINFO.BBS"), record);
+    EXPECT_FALSE(std::filesystem::exists(Path("UserDoes.1")));
+    UseSerialLoopback();
   }
 }
 
