@@ -1,7 +1,7 @@
 #include "doorkit/console/time_watch.h"
 
 #include "doorkit/console/status_line.h"
-#include "doorkit/session/door_start_end.h"
+#include "doorkit/door_start_end.h"
 #include "doorkit/session/log_file.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"

@@ -3,7 +3,7 @@
 #include "doorkit/console/status_line.h"
 #include "doorkit/console/time_watch.h"
 #include "doorkit/door.h"
-#include "doorkit/session/door_start_end.h"
+#include "doorkit/door_start_end.h"
 #include "doorkit/session/log_file.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/abort_keys.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "doorkit/door.h"
-#include "doorkit/session/door_start_end.h"
+#include "doorkit/door_start_end.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
 #include "platform/clock.h"

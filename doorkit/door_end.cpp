@@ -1,11 +1,11 @@
-#include "doorkit/session/door_start_end.h"
+#include "doorkit/door_start_end.h"
 
 #include <string>
 
 #include "doorkit/console/remote_console.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/session/node_activity.h"
-#include "doorkit/session/door_start_state.h"
+#include "doorkit/door_start_state.h"
 #include "doorkit/session/exitinfo_file.h"
 #include "doorkit/session/language.h"
 #include "doorkit/session/log_file.h"
