@@ -4,7 +4,7 @@
 #include "doorkit/console/chat_capture.h"
 #include "doorkit/console/external_program.h"
 #include "doorkit/console/status_line.h"
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 #include "doorkit/door_start_end.h"
 #include "doorkit/session/language.h"
 #include "doorkit/session/node_activity.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "doorkit/console/metacommands.h"
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 #include "doorkit/door.h"
 #include "doorkit/session/exitinfo_file.h"
 #include "doorkit/session/session.h"

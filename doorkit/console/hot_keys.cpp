@@ -2,7 +2,7 @@
 
 #include "doorkit/console/chat.h"
 #include "doorkit/console/status_line.h"
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
 #include "platform/runtime.h"

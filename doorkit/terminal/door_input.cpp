@@ -1,7 +1,7 @@
 #include "doorkit/terminal/door_input.h"
 
 #include "doorkit/console/status_line.h"
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 #include "doorkit/door.h"
 #include "doorkit/door_start_end.h"
 #include "doorkit/session/log_file.h"

@@ -18,7 +18,7 @@
 
 #include "door/last_callers.h"
 #include "door/veldran.h"
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 #include "doorkit/door_start_end.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/avatar_filter.h"

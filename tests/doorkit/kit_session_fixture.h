@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "doorkit/console/hot_keys.h"
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 #include "doorkit/door_start_end.h"
 #include "doorkit/session/session.h"
 #include "platform/clock.h"

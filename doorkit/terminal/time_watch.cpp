@@ -1,4 +1,4 @@
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 
 #include "doorkit/console/status_line.h"
 #include "doorkit/door_start_end.h"
