@@ -15,7 +15,7 @@
 #include "platform/runtime.h"
 #include "platform/speaker.h"
 
-bool DoorEnding = false;
+bool DoorDeviceInstalled = false;
 
 namespace {
 
@@ -66,7 +66,4 @@ void DoorEnd() {
 
 void RegisterDoorEnd() { AddExitProc(DoorEnd); }
 
-void ResetDoorStartEnd() {
-  DoorEnding = false;
-  DoorDeviceInstalled = false;
-}
+void ResetDoorStartEnd() { DoorDeviceInstalled = false; }

@@ -24,7 +24,6 @@
 #include "platform/screen.h"
 #include "platform/serial.h"
 
-bool DoorDeviceInstalled = false;
 
 void DoorStart() {
   DoorSession& s = Session();
@@ -47,6 +46,7 @@ void DoorStart() {
   s.AnsiOn = true;
 
   InstallDefaultHotKeys();
+  InstallConsoleHooks();
   s.SysopKeysOn = true;
   s.IdleCountingOn = true;
   s.TimeFrozen = false;

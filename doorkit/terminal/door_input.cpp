@@ -1,14 +1,13 @@
 #include "doorkit/terminal/door_input.h"
 
-#include "doorkit/console/status_line.h"
-#include "doorkit/terminal/time_watch.h"
 #include "doorkit/door.h"
-#include "doorkit/door_start_end.h"
 #include "doorkit/session/log_file.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/abort_keys.h"
+#include "doorkit/terminal/console_hooks.h"
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/key_queues.h"
+#include "doorkit/terminal/time_watch.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
@@ -59,7 +58,7 @@ void TakeLocalKey() {
       LocalKeys.push_back(scan);
     }
   }
-  if (IsStatusKey(scan)) DoorStatusPage(scan - 48);
+  if (IsStatusKey(scan)) ShowConsoleStatusPage(scan - 48);
 }
 
 // Waits up to ms for the caller's next byte; false when none came (or the carrier went).
