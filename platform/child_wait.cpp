@@ -103,3 +103,8 @@ int WaitForChild(pid_t pid) {
     }
   }
 }
+
+void ResetChildWait() {
+  StopChildWatch();
+  DrainChildPipe();
+}

@@ -26,6 +26,8 @@ void Run(const CommandLineParts& parts) {
 
 void SetProgramRunner(ProgramRunner runner) { g_runner = runner != nullptr ? runner : ExecProgram; }
 
+void ResetProgramRunner() { g_runner = ExecProgram; }
+
 void DoorRunProgram(std::string_view command_line) {
   DoorSession& s = Session();
   const Text expanded = ExpandMetacommands(command_line);

@@ -74,3 +74,5 @@ void ShowNodeMessages() {
   g_showing = false;
   DoorClrScr();
 }
+
+void ResetNodeMessages() { g_showing = false; }
