@@ -1,6 +1,7 @@
 // The door kit's public operations: the one header a door includes. Besides the kit's own
-// operations it brings what a door builds on: the kit's text, number and date helpers, code
-// page 437 literals and the DOS services (directory search, environment). The run time's
+// operations it brings what a door builds on: the kit's text, number and date helpers, the
+// image of the board's LASTCALL.BBS records, code page 437 literals and the DOS services
+// (directory search, environment). The run time's
 // files (platform/runtime.h) and the bounded text type are the only other headers a door
 // includes (scripts/check-door-includes.sh holds it to that).
 #pragma once
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "doorkit/session/lastcall_image.h"
 #include "doorkit/text/text_helpers.h"
 #include "platform/bounded_text.h"
 #include "platform/cp437.h"

@@ -16,7 +16,9 @@ From the bottom up:
 A file includes files of its own layer or below. Two exceptions, since they only declare:
 the kit's installed headers (<tuvo/...>, include/tuvo/), which any file may include and
 which include only each other, and doorkit/door.h, which any file above platform/ may
-include and which includes only platform/, doorkit/text/ and tuvo/ headers.
+include and which includes only platform/, doorkit/text/, tuvo/ headers and the file images
+(doorkit/session/*_image.h: the byte layouts of the board's files, which include only
+platform/ and each other).
 
 Usage: check-layers.py [ROOT]   (default: the repository this script is in)
 Prints each include against the order and exits 1 when there is one.
@@ -57,6 +59,11 @@ def rank_of(path):
     return None
 
 
+def is_file_image(path):
+    """A header that lays out one of the board's files (doorkit/session/*_image.h)."""
+    return re.fullmatch(r"doorkit/session/\w+_image\.h", path) is not None
+
+
 def component_of(path):
     return next((c for c in COMPONENTS if path.startswith(c)), None)
 
@@ -66,8 +73,10 @@ def fault(source, target):
     if source.startswith("include/tuvo/"):
         return None if target.startswith("tuvo/") else "an installed tuvo/ header includes only tuvo/ headers"
     if source == DOOR_H:
-        allowed = target.startswith(("platform/", "doorkit/text/", "tuvo/"))
-        return None if allowed else "doorkit/door.h includes only platform/, doorkit/text/ and tuvo/"
+        allowed = target.startswith(("platform/", "doorkit/text/", "tuvo/")) or is_file_image(target)
+        return None if allowed else "doorkit/door.h includes only platform/, doorkit/text/, file images and tuvo/"
+    if is_file_image(source) and not (target.startswith("platform/") or is_file_image(target)):
+        return "a file image includes only platform/ and other file images"
     if target.startswith("tuvo/"):
         return None
     if target == DOOR_H and rank_of(source) not in (None, 0):

@@ -78,12 +78,7 @@ inline std::string RecordBytes(const RecordSpec& r) {
   return record;
 }
 
-inline LastCallRecord RecordOf(const std::string& bytes) {
-  LastCallRecord record{};
-  for (std::size_t i = 0; i < record.size() && i < bytes.size(); ++i)
-    record[i] = static_cast<std::uint8_t>(bytes[i]);
-  return record;
-}
+inline LastCallRecord RecordOf(const std::string& bytes) { return LastCallImage::Of(bytes); }
 
 // "Caller 07" and so on: records that can be told apart on screen.
 inline std::string NumberedName(int n) {
