@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "doorkit/console/remote_console.h"
+#include "doorkit/console/console_socket_offer.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/session/node_activity.h"
 #include "doorkit/door_start_state.h"

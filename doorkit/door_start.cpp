@@ -2,7 +2,7 @@
 
 #include "doorkit/console/default_hooks.h"
 #include "doorkit/console/hot_keys.h"
-#include "doorkit/console/remote_console.h"
+#include "doorkit/console/console_socket_offer.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/door.h"
 #include "doorkit/session/bbs_config.h"

@@ -1,4 +1,4 @@
-#include "doorkit/console/remote_console.h"
+#include "doorkit/console/console_socket_offer.h"
 
 #include "doorkit/door.h"
 #include "doorkit/session/node_activity.h"
