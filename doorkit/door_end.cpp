@@ -46,7 +46,7 @@ void EndSession() {
     DoorDeviceInstalled = false;
   }
   ClearActivity();
-  WithdrawRemoteConsole();
+  WithdrawConsoleSocket();
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ void DoorStart() {
   s.ExitInfoRecord.SetStatusPage(10);
   DoorStatusPage(11);
   InstallDefaultHooks();
-  OfferRemoteConsole();
+  OfferConsoleSocket();
   FileMode = 2;
   DoorSetActivity("Using a door created with Tuvo v3.00");
   DoorClrScr();

@@ -43,7 +43,7 @@ std::string DefaultConsoleSocketPath() {
   return ConsoleSocketDir(NodeDirectory()) + "/node" + std::to_string(Session().LineNumber) + ".sock";
 }
 
-void OfferRemoteConsole() {
+void OfferConsoleSocket() {
   if (ConsoleTargetFromEnv() != ConsoleTarget::kSocket || ConsoleSocketServing()) return;
   SetConsoleStatusProvider(NodeStatus);
   SetConsoleNoticeHook(LogNotice);
@@ -58,4 +58,4 @@ void OfferRemoteConsole() {
   if (!ready) DoorLog("Console: " + error + "; running without one.");
 }
 
-void WithdrawRemoteConsole() { ConsoleSocketStop(); }
+void WithdrawConsoleSocket() { ConsoleSocketStop(); }
