@@ -44,9 +44,10 @@ def mutable_objects(object_file):
         flags, section, name = match.groups()
         if "O" not in flags or not WRITABLE.match(section) or section.startswith(".data.rel.ro"):
             continue
-        if name.startswith((".hidden", "DW.ref", "guard variable", "std::__ioinit")):
+        # What the compiler and the sanitizers add ("__" names are theirs), not the program.
+        if name.startswith((".hidden", "DW.ref", "guard variable", "std::__ioinit", "__")):
             continue
-        names.append(name.removeprefix("(anonymous namespace)::"))
+        names.append(re.sub(r"\[abi:\w+\]", "", name.removeprefix("(anonymous namespace)::")))
     return names
 
 
