@@ -22,6 +22,7 @@
 
 #include "bench/raw_socket_rate.h"
 #include "bench/socket_reader.h"
+#include "doorkit/console/default_hooks.h"
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/display_file.h"
@@ -82,6 +83,7 @@ void StartSession(int door_fd) {
   ResetLocalScreen();
   ResetDoorSession();
   Session().DoorActive = true;
+  InstallConsoleHooks();  // as the door's start does
   Session().LocalSession = false;
   Session().AnsiOn = true;
   SetFossilPort(0);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "doorkit/console/default_hooks.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
@@ -55,6 +56,7 @@ void BM_AnsiScreenThroughTheDevice(benchmark::State& state) {
   ResetLocalScreen();
   ResetDoorSession();
   Session().DoorActive = true;
+  InstallConsoleHooks();  // as the door's start does
   Session().AnsiOn = true;
   SetFossilPort(0);
   FossilInit();

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "doorkit/console/default_hooks.h"
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/door_device.h"
@@ -36,6 +37,7 @@ bool ReadExactly(int fd, std::size_t count) {
 void DoorSide() {
   DoorSession& s = Session();
   s.DoorActive = true;
+  InstallConsoleHooks();  // as the door's start does
   s.LocalSession = false;
   s.AnsiOn = true;
   s.ExitInfoRecord.SetTimeLeft(600);

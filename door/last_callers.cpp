@@ -6,28 +6,6 @@
 
 namespace {
 
-// Record layout: offsets of the fields the list uses; the rest is not read.
-constexpr std::size_t kNameOffset = 37;      // String of 35
-constexpr std::size_t kLocationOffset = 73;  // String of 25
-constexpr std::size_t kSpeedOffset = 99;     // unsigned 16-bit
-constexpr std::size_t kCountOffset = 101;    // signed 32-bit
-constexpr std::size_t kTime1Offset = 105;    // String of 5
-constexpr std::size_t kTime2Offset = 111;    // String of 5
-
-// A length byte above the capacity is cut to the capacity, so a read stays in the field.
-std::string_view StringField(const LastCallRecord& record, std::size_t offset,
-                             std::size_t capacity) {
-  std::size_t length = record[offset];
-  if (length > capacity) length = capacity;
-  return {reinterpret_cast<const char*>(record.data() + offset + 1), length};
-}
-
-std::int32_t CountField(const LastCallRecord& record) {
-  std::uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(record[kCountOffset + i]) << (8 * i);
-  return static_cast<std::int32_t>(v);
-}
-
 template <std::size_t N>
 void DrawText(const BoundedText<N>& text, int first_column, int screen_row) {
   // Never past N, which the text keeps anyway: GCC 12 at -O3 cannot see it (-Warray-bounds).
@@ -39,17 +17,16 @@ void DrawText(const BoundedText<N>& text, int first_column, int screen_row) {
 
 }  // namespace
 
-std::uint16_t RecordSpeed(const LastCallRecord& record) {
-  return static_cast<std::uint16_t>(record[kSpeedOffset] | (record[kSpeedOffset + 1] << 8));
-}
+std::uint16_t RecordSpeed(const LastCallRecord& record) { return record.Speed(); }
 
 LastCallListRow BuildListRow(const LastCallRecord& record) {
   LastCallListRow row;
-  row.name = StringField(record, kNameOffset, 35);
-  row.location = StringField(record, kLocationOffset, 25);
-  row.count = IntToText(CountField(record));
-  row.time1 = StringField(record, kTime1Offset, 5);
-  row.time2 = StringField(record, kTime2Offset, 5);
+  // The fields' length bytes are cut to their capacities, so a read stays in the field.
+  row.name = record.Listed().view();
+  row.location = record.Location().view();
+  row.count = IntToText(record.Calls());
+  row.time1 = record.LogonTime().view();
+  row.time2 = record.LogoffTime().view();
   const std::uint16_t speed = RecordSpeed(record);
   row.speed = speed == 0 ? Text("Local") : IntToText(speed);
   return row;
@@ -80,7 +57,7 @@ void ShowLastCallers(std::string_view path, bool no_local) {
   std::int64_t left_out = 0;
   for (std::int64_t turn = records - 1; turn >= records - kLastCallRows - left_out; --turn) {
     if (turn < 0) break;
-    LastCallRecord record{};
+    LastCallRecord record;
     IoCheck(FileSeek(file, turn));
     IoCheck(FileBlockRead(file, record.data(), 1));
     if (no_local && RecordSpeed(record) == 0) {

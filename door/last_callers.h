@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "doorkit/door.h"
 #include "platform/bounded_text.h"
 
-inline constexpr std::uint16_t kLastCallRecordSize = 118;
+inline constexpr std::uint16_t kLastCallRecordSize = kLastCallBytes;
 inline constexpr int kLastCallRows = 11;
 inline constexpr int kFirstListRow = 11;
 
-using LastCallRecord = std::array<std::uint8_t, kLastCallRecordSize>;
+using LastCallRecord = LastCallImage;
 
 // The six texts of one list row, each already cut to its width.
 struct LastCallListRow {

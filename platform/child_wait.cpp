@@ -242,3 +242,8 @@ void EndProcessGroup(pid_t group) {
   kill(-group, SIGKILL);
   WaitForGroupEnd(group, MonotonicMs() + kKilledEndMs);
 }
+
+void ResetChildWait() {
+  StopChildWatch();
+  DrainChildPipe();
+}

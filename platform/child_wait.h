@@ -38,6 +38,8 @@ struct ChildEnd {
 void StartChildWatch();
 // The previous SIGCHLD action back.
 void StopChildWatch();
+// Not watching, nothing noted (the pipe stays open for the process).
+void ResetChildWait();
 
 // Waits until the process has ended and reaps it. A program stopped by Ctrl-Z is continued:
 // there is no job control above it to bring it back. The caller acts on a signal or a

@@ -73,3 +73,5 @@ int MsToNextTick() {
 
 void SetTimeSource(TimeSource* source) { g_source = source; }
 TimeSource* InstalledTimeSource() { return g_source; }
+
+void ResetClock() { g_source = nullptr; }

@@ -53,4 +53,6 @@ class TimeSource {
 };
 // nullptr: the system clock again.
 void SetTimeSource(TimeSource* source);
+// The real clock again.
+void ResetClock();
 TimeSource* InstalledTimeSource();

@@ -342,6 +342,13 @@ void ConsoleClose() {
   WriteHeldStandardErrorLines();  // below what the program left on the screen
 }
 
+// Closed, break checking on. The last ways out (the fatal-signal handlers, the terminate
+// handler) stay installed: they belong to the process.
+void ResetConsole() {
+  ConsoleClose();
+  g_console = Console{};
+}
+
 bool ConsoleIsOpen() { return g_console.open; }
 
 int ConsoleLend() {

@@ -38,6 +38,8 @@ bool ConsoleOpen(ConsoleTarget target);
 // (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT) restore the modes on their own,
 // async-signal-safe path before the signal goes on to its previous action.
 void ConsoleClose();
+// Closed and back to program start (for tests).
+void ResetConsole();
 bool ConsoleIsOpen();
 
 // Lends the terminal to another program while the door waits for it: what is drawn is

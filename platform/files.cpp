@@ -191,3 +191,5 @@ int FileSizeRecords(FileRec& f, std::int64_t& records) {
 }
 
 int FileErase(FileRec& f) { return DosDelete(f.name); }
+
+void ResetFileMode() { FileMode = 2; }

@@ -22,6 +22,20 @@ inline constexpr std::uint8_t kScanDown = 80;
 inline constexpr std::uint8_t kScanPgDn = 81;
 inline constexpr std::uint8_t kScanIns = 82;
 inline constexpr std::uint8_t kScanDel = 83;
+inline constexpr std::uint8_t kScanF8 = 66;
+inline constexpr std::uint8_t kScanF9 = 67;
+inline constexpr std::uint8_t kScanF10 = 68;
+inline constexpr std::uint8_t kScanCtrlLeft = 115;
+inline constexpr std::uint8_t kScanCtrlRight = 116;
+// Alt with a letter: the letter's key on the keyboard's rows.
+inline constexpr std::uint8_t kScanAltQ = 16;
+inline constexpr std::uint8_t kScanAltO = 24;
+inline constexpr std::uint8_t kScanAltS = 31;
+inline constexpr std::uint8_t kScanAltG = 34;
+inline constexpr std::uint8_t kScanAltH = 35;
+inline constexpr std::uint8_t kScanAltL = 38;
+inline constexpr std::uint8_t kScanAltC = 46;
+inline constexpr std::uint8_t kScanAltN = 49;
 
 // Shift flag bits (0040:0017).
 inline constexpr std::uint8_t kShiftRight = 0x01;

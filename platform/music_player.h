@@ -21,9 +21,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
-#include "platform/music/opl_tap.h"
+// One access to the chip (platform/music/opl_tap.h, which a tap's writer includes).
+struct OplEvent;
+using OplTapSink = std::function<void(const OplEvent&)>;
 
 inline constexpr int kStatusBlockBytes = 40;
 inline constexpr int kStatusLevelBase = 17;  // byte 17 + channel (1-9)

@@ -43,3 +43,5 @@ bool TakeWindowSizeChange() {
   }
   return changed;
 }
+
+void ResetResizeSignal() { TakeWindowSizeChange(); }

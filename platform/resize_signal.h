@@ -6,3 +6,5 @@
 int WatchWindowSize();
 // True once after the size changed; empties the pipe.
 bool TakeWindowSizeChange();
+// No change noted (the handler and its pipe stay: they belong to the process).
+void ResetResizeSignal();

@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 
 TextRec StdInput;
 TextRec StdOutput;
@@ -133,6 +134,10 @@ std::string Hex4(std::uint16_t v) {
   std::snprintf(text, sizeof text, "%04X", v);
   return text;
 }
+
+// An ending signal ends the program as Halt(0) does: the exit procedures run, the terminal
+// is restored.
+void EndOnSignal(int) { Halt(0); }
 
 }  // namespace
 
@@ -266,12 +271,12 @@ std::string ParamStr(int index) {
 }
 
 void ResetRunTime(std::vector<std::string> params) {
+  SetDefaultSignalAction(EndOnSignal);
   g_exit_procs.clear();
   g_params = std::move(params);
   ExitCode = 0;
   ErrorAddrSet = false;
   ErrorAddr = {};
-  FileMode = 2;
   InitStandardFiles();
 }
 
@@ -284,6 +289,7 @@ int RunProgram(int argc, char** argv, void (*main_flow)()) {
 }
 
 int RunProgramFlow(void (*main_flow)()) {
+  SetDefaultSignalAction(EndOnSignal);
   try {
     main_flow();
     ExitCode = 0;

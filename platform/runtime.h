@@ -153,3 +153,5 @@ int RunProgramFlow(void (*main_flow)());
 
 // For tests: forget exit procedures and end state, set the parameters.
 void ResetRunTime(std::vector<std::string> params = {});
+// FileMode back to 2 (read and write).
+void ResetFileMode();

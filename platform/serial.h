@@ -21,7 +21,8 @@
 // modem status cannot be read (a pseudo-terminal) has carrier while it is open. Telnet on a
 // connection the driver did not accept asks the caller's client for character mode.
 //
-// Like a FOSSIL driver it keeps a 4 KiB transmit buffer, handed to the line without blocking
+// Like a FOSSIL driver it keeps a transmit buffer (4 KiB on a terminal or serial device,
+// 16 KiB on a socket or pipe: SerialTransmitBufferBytes), handed to the line without blocking
 // when it is full, at every look at the line and before every wait of the program
 // (platform/wait.h); a transmit into a full buffer waits in poll() until the line takes
 // more, running the program's watch (SetTransmitWaitHook) about once a tick while it waits.

@@ -5,15 +5,13 @@
 
 #include <atomic>
 
-#include "platform/runtime.h"
-
 namespace {
 
 int g_pipe[2] = {-1, -1};
 std::atomic<int> g_pending{0};
 
-void DefaultAction(int) { Halt(0); }
-SignalAction g_action = DefaultAction;
+SignalAction g_default_action = nullptr;
+SignalAction g_action = nullptr;  // nullptr: the default
 
 void OnSignal(int number) {
   const int saved_errno = errno;
@@ -49,11 +47,26 @@ int TakePendingSignal() {
   return g_pending.exchange(0);
 }
 
-void SetSignalAction(SignalAction action) { g_action = action ? action : DefaultAction; }
+void SetSignalAction(SignalAction action) { g_action = action; }
+
+void SetDefaultSignalAction(SignalAction action) { g_default_action = action; }
 
 void DispatchPendingSignal() {
   if (g_pending.load() == 0) return;
-  if (const int number = TakePendingSignal(); number != 0) g_action(number);
+  if (const int number = TakePendingSignal(); number != 0) ActOnSignal(number);
 }
 
-void ActOnSignal(int signal_number) { g_action(signal_number); }
+void ActOnSignal(int signal_number) {
+  if (const SignalAction action = g_action ? g_action : g_default_action; action != nullptr) {
+    action(signal_number);
+    return;
+  }
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void ResetSignals() {
+  DrainPipe();
+  g_pending.store(0);
+  g_action = nullptr;
+}

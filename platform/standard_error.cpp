@@ -50,3 +50,5 @@ void WriteStandardErrorLine(std::string_view text) {
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
 }
+
+void ResetStandardError() { g_held_lines.clear(); }

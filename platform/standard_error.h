@@ -21,3 +21,5 @@ void WriteStandardErrorLine(std::string_view text);
 void TellSysopOnStandardError(std::string_view text);
 // Writes what TellSysopOnStandardError held back; the console calls it when it closes.
 void WriteHeldStandardErrorLines();
+// No lines held.
+void ResetStandardError();

@@ -155,3 +155,5 @@ void LoopbackHoldOutput(int status_requests) { g_loop.hold_requests = status_req
 bool LoopbackDtr() { return g_loop.dtr; }
 bool LoopbackBreakOn() { return g_loop.break_on; }
 bool LoopbackInitialised() { return g_loop.initialised; }
+
+void ResetSerialLoopback() { g_loop = Loopback{}; }

@@ -14,6 +14,8 @@
 // Empties the loopback (carrier on, DTR up, initialise answers 1954h, output always sent)
 // and makes it the driver. ResetSerial() puts the Linux driver back.
 void UseSerialLoopback();
+// Nothing recorded or scripted.
+void ResetSerialLoopback();
 
 // Every call as the driver got it (the registers before the call; a block's buffer
 // pointer is only valid during its call).

@@ -3,15 +3,18 @@
 #include "doorkit/console/chat.h"
 #include "doorkit/console/chat_capture.h"
 #include "doorkit/console/external_program.h"
+#include "doorkit/console/garbage.h"
+#include "doorkit/console/node_messages.h"
 #include "doorkit/console/status_line.h"
-#include "doorkit/console/time_watch.h"
-#include "doorkit/session/door_start_end.h"
+#include "doorkit/terminal/time_watch.h"
+#include "doorkit/door_start_end.h"
 #include "doorkit/session/language.h"
 #include "doorkit/session/node_activity.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/abort_keys.h"
 #include "doorkit/terminal/avatar_filter.h"
 #include "doorkit/terminal/backtick_codes.h"
+#include "doorkit/terminal/console_hooks.h"
 #include "doorkit/terminal/door_input.h"
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/key_queues.h"
@@ -27,35 +30,56 @@
 #include "info/marquee.h"
 #include "info/screen_effects.h"
 #include "platform/bios_video.h"
+#include "platform/child_wait.h"
+#include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/console_socket.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
+#include "platform/music/music_drive.h"
 #include "platform/music_player.h"
+#include "platform/resize_signal.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
+#include "platform/serial/serial_line.h"
+#include "platform/signals.h"
 #include "platform/speaker.h"
+#include "platform/standard_error.h"
 #include "platform/vga.h"
 #include "platform/wait.h"
 #include "testing/key_turns.h"
 #include "testing/port_recording.h"
+#include "testing/serial_loopback.h"
 #include "testing/test_clock.h"
 
 void ResetPlatform() {
   ResetSerial();  // first: closing a line still waits for its output
+  ResetSerialLoopback();
+  ResetLineFailure();
+  ResetSerialListeningPort();
+  ResetStdioFds();
   ResetConsoleSocket();
   ResetMusicPlayer();
+  ResetMusicDrive();
   ResetPortRecording();
   ResetVga();
   ResetSpeaker();
+  ResetConsole();  // before the keyboard and the screen it draws
   ResetKeyboard();
   ResetLocalScreen();
   ResetBiosVideo();
+  ResetSignals();
+  ResetChildWait();
+  ResetResizeSignal();
   ResetRunTime();
+  ResetFileMode();
+  ResetStandardError();  // after the console, which writes what was held
   ResetDosFiles();  // after the run time: its file records may still name them
   ResetWaits();
   ResetKeyTurns();
-  UseRealClock();
+  ResetTestClock();
+  ResetClock();
 }
 
 void ResetDoorKit() {
@@ -65,7 +89,9 @@ void ResetDoorKit() {
   ResetChatCapture();
   ResetChat();
   ResetStatusLine();
-  SetProgramRunner(nullptr);
+  ResetProgramRunner();
+  ResetNodeMessages();
+  ResetGarbage();
   ResetTimeWatch();
   ResetDoorInput();
   ResetSendWatch();
@@ -77,6 +103,7 @@ void ResetDoorKit() {
   ResetLocalAnsi();
   ResetRemoteTerminal();
   ResetVideoSetup();
+  ResetConsoleHooks();
   ResetFossil();
   ResetDoorSession();
 }

@@ -64,3 +64,5 @@ bool TestClockActive() { return InstalledTimeSource() == &g_test; }
 void UseRealClock() {
   if (TestClockActive()) SetTimeSource(nullptr);
 }
+
+void ResetTestClock() { g_test = TestClock{}; }

@@ -11,3 +11,5 @@ void AdvanceTestClock(std::int64_t ms);
 bool TestClockActive();
 // The system clock again.
 void UseRealClock();
+// The settable clock back at its start (it stays installed only if it was).
+void ResetTestClock();

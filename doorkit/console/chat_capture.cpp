@@ -3,6 +3,7 @@
 #include "doorkit/console/chat_keys.h"
 #include "doorkit/console/sysop_prompt.h"
 #include "doorkit/door.h"
+#include "doorkit/session/date_format.h"
 #include "doorkit/session/session.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"

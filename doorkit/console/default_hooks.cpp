@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "doorkit/console/node_messages.h"
+#include "doorkit/console/status_line.h"
 #include "doorkit/door.h"
 #include "doorkit/session/language.h"
 #include "doorkit/session/session.h"
+#include "doorkit/terminal/console_hooks.h"
 #include "doorkit/terminal/fossil.h"
 
 void DefaultTimeLeftHook(std::uint16_t time_left) {
@@ -34,4 +37,12 @@ void InstallDefaultHooks() {
   DoorSession& s = Session();
   s.TimeLeftHook = DefaultTimeLeftHook;
   s.InactivityHook = DefaultInactivityHook;
+}
+
+void InstallConsoleHooks() {
+  ConsoleHooks hooks;
+  hooks.status_page = DoorStatusPage;
+  hooks.status_fields = RefreshStatusFields;
+  hooks.node_messages = ShowNodeMessages;
+  SetConsoleHooks(hooks);
 }

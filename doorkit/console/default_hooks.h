@@ -9,3 +9,7 @@ void DefaultTimeLeftHook(std::uint16_t time_left);
 bool DefaultInactivityHook(std::uint16_t idle_minutes);
 
 void InstallDefaultHooks();
+
+// The sysop's side answers the caller's side: the status pages and fields, node messages
+// (doorkit/terminal/console_hooks.h).
+void InstallConsoleHooks();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "doorkit/console/metacommands.h"
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 #include "doorkit/door.h"
 #include "doorkit/session/exitinfo_file.h"
 #include "doorkit/session/session.h"
@@ -25,6 +25,8 @@ void Run(const CommandLineParts& parts) {
 }  // namespace
 
 void SetProgramRunner(ProgramRunner runner) { g_runner = runner != nullptr ? runner : ExecProgram; }
+
+void ResetProgramRunner() { g_runner = ExecProgram; }
 
 void DoorRunProgram(std::string_view command_line) {
   DoorSession& s = Session();

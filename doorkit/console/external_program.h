@@ -12,3 +12,5 @@
 // here (nullptr: EXEC again).
 using ProgramRunner = ExecOutcome (*)(std::string_view program, std::string_view parameters);
 void SetProgramRunner(ProgramRunner runner);
+// Programs run for real again.
+void ResetProgramRunner();

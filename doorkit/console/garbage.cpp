@@ -41,3 +41,5 @@ std::string GarbageText() {
 }
 
 void SeedGarbage(std::uint32_t seed) { g_noise.emplace(seed); }
+
+void ResetGarbage() { g_noise.reset(); }

@@ -12,3 +12,5 @@ std::string GarbageText();
 // From now on the noise follows this seed (tests); without it the noise is seeded from the
 // system's random source on first use.
 void SeedGarbage(std::uint32_t seed);
+// Unseeded: the next noise seeds from the system.
+void ResetGarbage();

@@ -7,7 +7,7 @@
 #include "doorkit/console/paging_status.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/console/sysop_prompt.h"
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 #include "doorkit/door.h"
 #include "doorkit/session/language.h"
 #include "doorkit/session/limits.h"

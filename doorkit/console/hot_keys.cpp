@@ -2,24 +2,25 @@
 
 #include "doorkit/console/chat.h"
 #include "doorkit/console/status_line.h"
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
+#include "platform/keyboard.h"
 #include "platform/runtime.h"
 
 void InstallDefaultHotKeys() {
   auto& table = Session().HotKeyTable;
   table.fill(nullptr);
-  table[46] = DoorChat;
-  table[34] = HotKeyGarbage;
-  table[35] = HotKeyHangUp;
-  table[38] = HotKeyLockOut;
-  table[49] = HotKeyNextOn;
-  table[24] = HotKeyPagingOverride;
-  table[16] = HotKeyQuit;
-  table[31] = HotKeySecurity;
-  table[72] = HotKeyMinuteMore;
-  table[80] = HotKeyMinuteLess;
+  table[kScanAltC] = DoorChat;
+  table[kScanAltG] = HotKeyGarbage;
+  table[kScanAltH] = HotKeyHangUp;
+  table[kScanAltL] = HotKeyLockOut;
+  table[kScanAltN] = HotKeyNextOn;
+  table[kScanAltO] = HotKeyPagingOverride;
+  table[kScanAltQ] = HotKeyQuit;
+  table[kScanAltS] = HotKeySecurity;
+  table[kScanUp] = HotKeyMinuteMore;
+  table[kScanDown] = HotKeyMinuteLess;
 }
 
 // Remote: DTR down, and the next poll finds the carrier gone and ends the session there.

@@ -71,3 +71,5 @@ void ShowNodeMessages() {
   g_showing = false;
   DoorClrScr();
 }
+
+void ResetNodeMessages() { g_showing = false; }

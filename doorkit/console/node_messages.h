@@ -8,3 +8,5 @@
 // or when no file can be opened; a read or delete failure ends the program with a run-time
 // error.
 void ShowNodeMessages();
+// Not showing any.
+void ResetNodeMessages();

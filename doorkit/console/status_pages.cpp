@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "doorkit/console/paging_status.h"
+#include "doorkit/session/date_format.h"
 #include "doorkit/session/session.h"
 #include "doorkit/text/text_helpers.h"
 

@@ -7,6 +7,7 @@
 #include "doorkit/session/exitinfo.h"
 #include "doorkit/session/session.h"
 #include "doorkit/session/startup_message.h"
+#include "doorkit/session/useron_image.h"
 #include "doorkit/text/text_helpers.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -17,12 +18,6 @@ namespace {
 constexpr std::size_t kLinesUsed = 12;
 constexpr std::size_t kLineWidth = 80;
 constexpr std::size_t kLastNameWidth = 50;  // lines 3 and 8
-
-// USERON.BBS: 214-byte records, the name a String of 35 at 0, the node byte at 72.
-constexpr std::uint16_t kUserOnRecordSize = 214;
-constexpr std::size_t kUserOnNameAt = 0;
-constexpr std::size_t kUserOnNameWidth = 35;
-constexpr std::size_t kUserOnNodeAt = 72;
 
 // Bits the BBS sets for every caller it knows nothing more about.
 constexpr std::uint8_t kUserAttrDefaults = 0x06;   // UserAttr bits 1 and 2
@@ -143,18 +138,15 @@ void LineFromUserOn() {
   FileRec f;
   AssignFile(f, s.BbsDir.str() + "UserOn.BBS");
   FileMode = kReadDenyNone;
-  const int error = FileReset(f, kUserOnRecordSize);
+  const int error = FileReset(f, kUserOnBytes);
   FileMode = kDefaultMode;
   if (error != 0) return;
 
   const Text name = s.ExitInfoRecord.UserName();
-  std::array<std::uint8_t, kUserOnRecordSize> record{};
+  UserOnImage record;
   while (FileBlockRead(f, record.data(), 1) == 0) {
-    const std::size_t length = record[kUserOnNameAt];
-    if (length > kUserOnNameWidth || length != name.size()) continue;
-    if (std::string_view(reinterpret_cast<const char*>(&record[kUserOnNameAt + 1]), length) ==
-        name.view())
-      s.LineNumber = record[kUserOnNodeAt];
+    if (record.NameLength() > kUserOnNameWidth) continue;
+    if (record.Name().view() == name.view()) s.LineNumber = record.Node();
   }
   FileClose(f);
 }

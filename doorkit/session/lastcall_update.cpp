@@ -9,47 +9,27 @@
 
 namespace {
 
-constexpr std::size_t kNodeAt = 0;
-constexpr std::size_t kNameAt = 1;
-constexpr std::size_t kListedAt = 37;
-constexpr std::size_t kLocationAt = 73;
-constexpr std::size_t kSpeedAt = 99;
-constexpr std::size_t kCallsAt = 101;
-constexpr std::size_t kLogonAt = 105;
-constexpr std::size_t kLogoffAt = 111;
-constexpr std::size_t kTimeWidth = 5;
-
 // The last fields of EXITINFO.BBS this reads end with the caller's calls at 697.
 constexpr std::size_t kExitInfoNeeded = 701;
 
-void PutString(std::string& record, std::size_t at, std::string_view text) {
-  record[at] = static_cast<char>(text.size());
-  record.replace(at + 1, text.size(), text);
+// The i-th record of the file's bytes.
+LastCallImage RecordAt(std::string_view bytes, std::size_t i) {
+  return LastCallImage::Of(bytes.substr(i * kLastCallBytes, kLastCallBytes));
 }
 
-std::string_view StringAt(std::string_view record, std::size_t at, std::size_t width) {
-  const std::size_t length = std::min<std::size_t>(static_cast<std::uint8_t>(record[at]), width);
-  return record.substr(at + 1, length);
-}
-
-void PutLittleEndian(std::string& record, std::size_t at, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) record[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-}
-
-std::string NewRecord(const LastCallEntry& entry, std::int32_t calls) {
-  std::string record(kLastCallBytes, '\0');
-  record[kNodeAt] = static_cast<char>(entry.node);
-  PutString(record, kNameAt, entry.name);
-  PutString(record, kListedAt, entry.listed.empty() ? entry.name : entry.listed);
-  PutString(record, kLocationAt, entry.location);
-  PutLittleEndian(record, kSpeedAt, entry.speed, 2);
-  PutLittleEndian(record, kCallsAt, static_cast<std::uint32_t>(calls), 4);
+LastCallImage NewRecord(const LastCallEntry& entry, std::int32_t calls) {
+  LastCallImage record;
+  record.SetNode(entry.node);
+  record.SetName(entry.name);
+  record.SetListed(entry.listed.empty() ? entry.name : entry.listed);
+  record.SetLocation(entry.location);
+  record.SetSpeed(entry.speed);
+  record.SetCalls(calls);
   return record;
 }
 
-bool SameCaller(std::string_view record, const LastCallEntry& entry) {
-  return static_cast<std::uint8_t>(record[kNodeAt]) == entry.node &&
-         StringAt(record, kNameAt, kLastCallNameWidth) == entry.name;
+bool SameCaller(const LastCallImage& record, const LastCallEntry& entry) {
+  return record.Node() == entry.node && record.Name().view() == entry.name;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -72,18 +52,17 @@ LastCallUpdate UpdateLastCalls(std::string_view file, const LastCallEntry& entry
     return {std::nullopt, "the name is longer than the record's 35 characters"};
   if (entry.location.size() > kLastCallLocationWidth)
     return {std::nullopt, "the location is longer than the record's 25 characters"};
-  if (time_of_day.size() > kTimeWidth) return {std::nullopt, "the time of day is not HH:MM"};
+  if (time_of_day.size() > kLastCallTimeWidth) return {std::nullopt, "the time of day is not HH:MM"};
 
   std::string bytes(file);
   const std::size_t count = bytes.size() / kLastCallBytes;
   bool completed = false;
   if (event == LastCallEvent::kLogoff) {
     for (std::size_t i = count; i-- > 0 && !completed;) {
-      const std::string_view record = std::string_view(bytes).substr(i * kLastCallBytes, kLastCallBytes);
-      if (SameCaller(record, entry) && StringAt(record, kLogoffAt, kTimeWidth).empty()) {
-        std::string whole(record);
-        PutString(whole, kLogoffAt, time_of_day);
-        bytes.replace(i * kLastCallBytes, kLastCallBytes, whole);
+      LastCallImage record = RecordAt(bytes, i);
+      if (SameCaller(record, entry) && record.LogoffTime().empty()) {
+        record.SetLogoffTime(time_of_day);
+        bytes.replace(i * kLastCallBytes, kLastCallBytes, record.Bytes());
         completed = true;
       }
     }
@@ -94,13 +73,15 @@ LastCallUpdate UpdateLastCalls(std::string_view file, const LastCallEntry& entry
       calls = *entry.calls;
     } else {
       for (std::size_t i = 0; i < count; ++i)
-        if (StringAt(std::string_view(bytes).substr(i * kLastCallBytes, kLastCallBytes), kNameAt,
-                     kLastCallNameWidth) == entry.name)
-          ++calls;
+        if (RecordAt(bytes, i).Name().view() == entry.name) ++calls;
     }
-    std::string record = NewRecord(entry, calls);
-    PutString(record, event == LastCallEvent::kLogon ? kLogonAt : kLogoffAt, time_of_day);
-    bytes += record;
+    LastCallImage record = NewRecord(entry, calls);
+    if (event == LastCallEvent::kLogon) {
+      record.SetLogonTime(time_of_day);
+    } else {
+      record.SetLogoffTime(time_of_day);
+    }
+    bytes += record.Bytes();
   }
   const std::size_t records = bytes.size() / kLastCallBytes;
   if (keep > 0 && records > keep) bytes.erase(0, (records - keep) * kLastCallBytes);

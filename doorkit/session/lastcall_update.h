@@ -1,9 +1,5 @@
 // Writing LASTCALL.BBS where the board keeps none (tools/lastcall, run from the board's logon
-// and logoff events). 118-byte records, oldest first:
-//     0 node (byte)                    99 speed (16 bits, 0 a local logon)
-//     1 caller's name (String of 35)  101 the caller's calls (32 bits)
-//    37 name as listed (String of 35) 105 logon time "HH:MM" (String of 5)
-//    73 location (String of 25)       111 logoff time (String of 5), 117 flags (0)
+// and logoff events); the records are doorkit/session/lastcall_image.h.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +8,8 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::size_t kLastCallBytes = 118;
-inline constexpr std::size_t kLastCallNameWidth = 35;
-inline constexpr std::size_t kLastCallLocationWidth = 25;
+#include "doorkit/session/lastcall_image.h"
+
 
 struct LastCallEntry {
   std::uint8_t node = 1;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "doorkit/session/date_format.h"
 #include "doorkit/session/session.h"
 #include "doorkit/text/text_helpers.h"
 #include "platform/cp437.h"

@@ -62,5 +62,8 @@ struct DoorSession {
 };
 
 DoorSession& Session();
-// Back to the values before any drop file was read.
+// True while DoorEnd runs: the watchdogs then end nothing, so that the session still gets
+// written back.
+extern bool DoorEnding;
+// Back to the values before any drop file was read (and not ending).
 void ResetDoorSession();

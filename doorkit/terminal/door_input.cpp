@@ -1,14 +1,13 @@
 #include "doorkit/terminal/door_input.h"
 
-#include "doorkit/console/status_line.h"
-#include "doorkit/console/time_watch.h"
 #include "doorkit/door.h"
-#include "doorkit/session/door_start_end.h"
 #include "doorkit/session/log_file.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/abort_keys.h"
+#include "doorkit/terminal/console_hooks.h"
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/key_queues.h"
+#include "doorkit/terminal/time_watch.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
@@ -21,7 +20,7 @@ constexpr int kNulPairPolls = 255;
 
 std::uint16_t g_idle_at_last_check = 0;
 
-bool IsStatusKey(std::uint8_t scan) { return scan >= 59 && scan <= 68; }
+bool IsStatusKey(std::uint8_t scan) { return scan >= kScanF1 && scan <= kScanF10; }
 
 void RunHotKey(HotKeyAction action) {
   DoorSession& s = Session();
@@ -48,18 +47,18 @@ void TakeLocalKey() {
   }
   const std::uint8_t scan = LocalReadKey();
   DoorSession& s = Session();
-  const bool page_only = IsStatusKey(scan) && scan != 66 && scan != 67;  // F1-F7, F10
+  const bool page_only = IsStatusKey(scan) && scan != kScanF8 && scan != kScanF9;  // F1-F7, F10
   if (!page_only) {
     // Codes above the table's 150 have no action.
     const HotKeyAction action = scan < kHotKeySlots ? s.HotKeyTable[scan] : nullptr;
     if (action != nullptr && s.SysopKeysOn) {
       RunHotKey(action);
-    } else if (scan != 66 && scan != 67) {
+    } else if (scan != kScanF8 && scan != kScanF9) {
       LocalKeys.push_back(0);
       LocalKeys.push_back(scan);
     }
   }
-  if (IsStatusKey(scan)) DoorStatusPage(scan - 48);
+  if (IsStatusKey(scan)) ShowConsoleStatusPage(scan - kScanF1 + 11);  // F1 is page 11
 }
 
 // Waits up to ms for the caller's next byte; false when none came (or the carrier went).
@@ -110,25 +109,26 @@ void TakeRemoteByte() {
       }
       const std::uint8_t x = ReadRemoteChar();
       switch (x) {
-        case 'A': Append(0, 72); return;
-        case 'B': Append(0, 80); return;
-        case 'C': Append(0, 77); return;
-        case 'D': Append(0, 75); return;
-        case 'H': Append(0, 71); return;
-        case 'K': Append(0, 79); return;
+        case 'A': Append(0, kScanUp); return;
+        case 'B': Append(0, kScanDown); return;
+        case 'C': Append(0, kScanRight); return;
+        case 'D': Append(0, kScanLeft); return;
+        case 'H': Append(0, kScanHome); return;
+        case 'K': Append(0, kScanEnd); return;
         default:
           Append(kEsc, '[');
           RemoteKeys.push_back(x);
           return;
       }
     }
-    case 0x01: Append(0, 115); return;
-    case 0x03: Append(0, 81); return;
-    case 0x06: Append(0, 116); return;
-    case 0x07: Append(0, 83); return;
-    case 0x12: Append(0, 73); return;
-    case 0x16: Append(0, 82); return;
-    case 0x7F: Append(0, 83); return;
+    // The WordStar keys of the caller's editors.
+    case 0x01: Append(0, kScanCtrlLeft); return;   // Ctrl-A
+    case 0x03: Append(0, kScanPgDn); return;       // Ctrl-C
+    case 0x06: Append(0, kScanCtrlRight); return;  // Ctrl-F
+    case 0x07: Append(0, kScanDel); return;        // Ctrl-G
+    case 0x12: Append(0, kScanPgUp); return;       // Ctrl-R
+    case 0x16: Append(0, kScanIns); return;        // Ctrl-V
+    case 0x7F: Append(0, kScanDel); return;
     default: RemoteKeys.push_back(b); return;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "doorkit/session/date_format.h"
 #include "doorkit/session/language.h"
 #include "doorkit/session/session.h"
 #include "doorkit/text/text_helpers.h"

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "doorkit/door.h"
-#include "doorkit/session/door_start_end.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
 #include "platform/clock.h"

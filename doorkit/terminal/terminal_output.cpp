@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "doorkit/console/node_messages.h"
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
+#include "doorkit/terminal/console_hooks.h"
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/remote_terminal.h"
 #include "doorkit/terminal/terminal_sequences.h"
@@ -135,7 +135,7 @@ void DoorClrScr() {
       SendRemote(std::string{avatar::kCommand, avatar::kSetAttr, 0x03, avatar::kClearScreen});
     }
   }
-  ShowNodeMessages();
+  ShowWaitingNodeMessages();
 }
 
 void DoorClrEol() {

@@ -54,10 +54,6 @@ std::uint8_t HexValue(const Text& text);
 Text TodayText();
 // The time of day as "HH:MM", with ":SS" and ".hh" when asked.
 Text NowText(bool with_seconds, bool with_hundredths);
-// A "MM-DD-YY" date in format 1 "DD-MM-YY ", 2 "MM-DD-YY ", 3 "YY-MM-DD " or 4 "DD-Mmm-YY"
-// (month name from the language texts); format 0 is the caller's DateFormat, and any format
-// that is then 0 or above 4 counts as 4. A date that is no date gives "Invalid  ".
-Text FormatDate(const Text& date, std::uint8_t format);
 // The caller's age in whole years on today's date for a "MM-DD-YY" birth date, born within
 // the last hundred years; 0 when the date is no date or lies later this year.
 std::uint8_t AgeFromDate(const Text& date);

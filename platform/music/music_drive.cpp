@@ -134,3 +134,5 @@ void StopMusicDrive() {
 }
 
 bool MusicDriveRunning() { return g_drive.device != 0 || g_drive.thread.joinable(); }
+
+void ResetMusicDrive() { StopMusicDrive(); }

@@ -22,3 +22,5 @@ void RunMusicDrive();
 // Ends the thread or closes the device; the caller owns the player again.
 void StopMusicDrive();
 bool MusicDriveRunning();
+// Stopped: no thread, no sound device.
+void ResetMusicDrive();

@@ -14,6 +14,7 @@
 
 #include "platform/music/hsc_check.h"
 #include "platform/music/music_drive.h"
+#include "platform/music/opl_tap.h"
 
 namespace {
 

@@ -109,3 +109,5 @@ void CloseLine(SerialLine& line) {
   }
   line = SerialLine{};
 }
+
+void ResetLineFailure() { g_line_failure.clear(); }

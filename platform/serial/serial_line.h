@@ -80,9 +80,12 @@ void MakeNonBlocking(SerialLine& line);
 
 // The standard descriptors stdio uses (0 and 1); tests point them elsewhere.
 void SetStdioFds(int in_fd, int out_fd);
+// Standard input and output again.
+void ResetStdioFds();
 // The port a listening channel waits on (0 when none), for tests that call it.
 int SerialListeningPort();
 void SetSerialListeningPort(int port);
+void ResetSerialListeningPort();
 
 // Why a channel could not be opened, in the sysop's words: what was tried and the system's
 // reason ("connect 127.0.0.1:2323: connection refused"). Each channel notes it where it
@@ -90,6 +93,7 @@ void SetSerialListeningPort(int port);
 void NoteLineFailure(std::string_view what, std::string_view reason);
 void NoteLineFailure(std::string_view what, int error);  // errno's text
 std::string TakeLineFailure();
+void ResetLineFailure();
 
 // Every system call of the driver passes here (the count tests and benchmarks read).
 void NoteSystemCall();

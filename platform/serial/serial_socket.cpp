@@ -204,3 +204,5 @@ bool OpenListenLine(const std::string& host, const std::string& port, SerialLine
   }
   return false;
 }
+
+void ResetSerialListeningPort() { g_listening_port.store(0); }

@@ -39,3 +39,5 @@ bool OpenStdioLine(SerialLine& line) {
   if (line.out_kind == FdKind::kTerminal) return MakeTerminalRaw(g_stdio_out, line);
   return true;
 }
+
+void ResetStdioFds() { SetStdioFds(STDIN_FILENO, STDOUT_FILENO); }

@@ -18,8 +18,8 @@
 
 #include "door/last_callers.h"
 #include "door/veldran.h"
-#include "doorkit/console/time_watch.h"
-#include "doorkit/session/door_start_end.h"
+#include "doorkit/terminal/time_watch.h"
+#include "doorkit/door_start_end.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/avatar_filter.h"
 #include "doorkit/terminal/door_input.h"
@@ -78,12 +78,7 @@ inline std::string RecordBytes(const RecordSpec& r) {
   return record;
 }
 
-inline LastCallRecord RecordOf(const std::string& bytes) {
-  LastCallRecord record{};
-  for (std::size_t i = 0; i < record.size() && i < bytes.size(); ++i)
-    record[i] = static_cast<std::uint8_t>(bytes[i]);
-  return record;
-}
+inline LastCallRecord RecordOf(const std::string& bytes) { return LastCallImage::Of(bytes); }
 
 // "Caller 07" and so on: records that can be told apart on screen.
 inline std::string NumberedName(int n) {

@@ -11,7 +11,7 @@
 
 #include "doorkit/door.h"
 #include "doorkit/session/language.h"
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "testing/serial_loopback.h"

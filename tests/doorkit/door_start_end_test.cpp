@@ -1,4 +1,4 @@
-#include "doorkit/session/door_start_end.h"
+#include "doorkit/door_start_end.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

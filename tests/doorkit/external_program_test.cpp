@@ -10,7 +10,7 @@
 #include <string>
 
 #include "doorkit/console/external_chat.h"
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 #include "doorkit/door.h"
 #include "doorkit/session/exitinfo_file.h"
 #include "doorkit/session/session.h"

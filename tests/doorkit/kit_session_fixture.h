@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "doorkit/console/hot_keys.h"
-#include "doorkit/console/time_watch.h"
-#include "doorkit/session/door_start_end.h"
+#include "doorkit/terminal/time_watch.h"
+#include "doorkit/door_start_end.h"
 #include "doorkit/session/session.h"
 #include "platform/clock.h"
 #include "tests/doorkit/text_device_fixture.h"

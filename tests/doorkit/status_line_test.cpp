@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "doorkit/console/status_pages.h"
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 #include "doorkit/session/bbs_config.h"
 #include "testing/test_clock.h"
 #include "tests/doorkit/kit_session_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 #include "doorkit/door.h"
 #include "doorkit/terminal/abort_keys.h"
 #include "doorkit/terminal/backtick_codes.h"

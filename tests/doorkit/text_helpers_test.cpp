@@ -1,3 +1,4 @@
+#include "doorkit/session/date_format.h"
 #include "doorkit/text/text_helpers.h"
 
 #include <gtest/gtest.h>

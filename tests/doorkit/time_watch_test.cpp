@@ -1,4 +1,4 @@
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "doorkit/console/default_hooks.h"
 #include "doorkit/console/emsi_chat.h"
 #include "doorkit/console/line_chat.h"
 #include "doorkit/console/split_screen_chat.h"
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetFossilPort(0);
   DoorSession& s = Session();
   s.DoorActive = true;
+  InstallConsoleHooks();  // as the door's start does
   s.LocalSession = false;
   s.ExitInfoRecord.SetTimeLeft(600);
   s.ExitInfoRecord.SetUserName("Caller");

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "doorkit/console/default_hooks.h"
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/abort_keys.h"
@@ -54,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_kit::ResetKit();
   UseSerialLoopback();
   Session().DoorActive = true;
+  InstallConsoleHooks();  // as the door's start does
   Session().AnsiOn = (data[0] & 0x80) != 0;
   Session().AvatarOn = (data[0] & 0x40) != 0;
   Session().ExitInfoRecord.SetScreenLength(data[0] & 0x3F);

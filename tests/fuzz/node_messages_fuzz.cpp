@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "doorkit/console/default_hooks.h"
 #include "doorkit/console/node_messages.h"
 #include "doorkit/door.h"
 #include "doorkit/terminal/abort_keys.h"
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ResetRaControlCodes();
   DoorSession& s = Session();
   s.DoorActive = true;
+  InstallConsoleHooks();  // as the door's start does
   s.LineNumber = 1;
   s.BbsConfigRecord.SetMultiLine(true);
   s.ExitInfoRecord.SetTimeLeft(2);

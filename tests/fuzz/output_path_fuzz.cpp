@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/console/default_hooks.h"
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/abort_keys.h"
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t scene = data[0];
   DoorSession& session = Session();
   session.DoorActive = true;
+  InstallConsoleHooks();  // as the door's start does
   session.AnsiOn = (scene & 3) == 1;
   session.AvatarOn = (scene & 3) >= 2;
   session.LocalSession = (scene & 8) != 0;

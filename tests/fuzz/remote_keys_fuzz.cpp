@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "doorkit/console/default_hooks.h"
 #include "doorkit/door.h"
-#include "doorkit/session/door_start_end.h"
+#include "doorkit/door_start_end.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
 #include "platform/clock.h"
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetFossilPort(0);
   DoorSession& s = Session();
   s.DoorActive = true;
+  InstallConsoleHooks();  // as the door's start does
   s.LocalSession = false;
   s.ExitInfoRecord.SetTimeLeft(600);
   g_input = std::string_view(reinterpret_cast<const char*>(data), size);

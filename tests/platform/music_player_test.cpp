@@ -1,5 +1,6 @@
 // The music player over a silent chip stepped by hand: the channel levels by their rule,
 // volume commands, the fade, the restart at the song's end, and MusicStop.
+#include "platform/music/opl_tap.h"
 #include "platform/music_player.h"
 
 #include <gtest/gtest.h>

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/music/opl_tap.h"
 #include "platform/music_player.h"
 #include "testing/clean_state_test.h"
 #include "testing/music_by_hand.h"

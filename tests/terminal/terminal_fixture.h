@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/console/default_hooks.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/avatar_filter.h"
 #include "doorkit/terminal/fossil.h"
@@ -85,6 +86,7 @@ class SessionTest : public LocalOnlyTest {
   void SetUp() override {
     LocalOnlyTest::SetUp();
     Session().DoorActive = true;
+    InstallConsoleHooks();  // as the door's start does
     Session().LocalSession = false;
     SetFossilPort(0);
     SetEmulation(Emulation::kAnsi);

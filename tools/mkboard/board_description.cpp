@@ -4,6 +4,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "doorkit/session/lastcall_image.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -54,10 +55,10 @@ bool ParseCaller(const std::string& rest, LastCaller& caller, std::string& error
     error = "caller needs six fields: name | location | count | time1 | time2 | speed";
     return false;
   }
-  if (!TextField(f[0], 35, "name", caller.name, error) ||
-      !TextField(f[1], 25, "location", caller.location, error) ||
-      !TextField(f[3], 5, "time1", caller.time1, error) ||
-      !TextField(f[4], 5, "time2", caller.time2, error))
+  if (!TextField(f[0], kLastCallNameWidth, "name", caller.name, error) ||
+      !TextField(f[1], kLastCallLocationWidth, "location", caller.location, error) ||
+      !TextField(f[3], kLastCallTimeWidth, "time1", caller.time1, error) ||
+      !TextField(f[4], kLastCallTimeWidth, "time2", caller.time2, error))
     return false;
   if (!ParseNumber(f[2], caller.count)) {
     error = "count is not a 32-bit number: " + f[2];

@@ -3,12 +3,7 @@
 #include <cstdint>
 
 #include "board_values.h"
-
-namespace {
-constexpr std::size_t kRecordSize = 214;
-constexpr std::size_t kNameAt = 0;  // String of 35
-constexpr std::size_t kNodeAt = 72;
-}  // namespace
+#include "doorkit/session/useron_image.h"
 
 bool UserOnBytes(const std::vector<std::vector<std::string>>& entries, std::string& bytes,
                  std::string& error) {
@@ -20,16 +15,15 @@ bool UserOnBytes(const std::vector<std::vector<std::string>>& entries, std::stri
       error = "useron needs name | node";
       return false;
     }
-    if (!BoardText(f[0], 35, "useron name", name, error)) return false;
+    if (!BoardText(f[0], kUserOnNameWidth, "useron name", name, error)) return false;
     if (!ParseBoardNumber(f[1], 0, 255, node)) {
       error = "useron node is not 0-255: " + f[1];
       return false;
     }
-    std::string record(kRecordSize, '\0');
-    record[kNameAt] = static_cast<char>(name.size());
-    record.replace(kNameAt + 1, name.size(), name);
-    record[kNodeAt] = static_cast<char>(node);
-    bytes += record;
+    UserOnImage record;
+    record.SetName(name);
+    record.SetNode(static_cast<std::uint8_t>(node));
+    bytes.append(reinterpret_cast<const char*>(record.data()), kUserOnBytes);
   }
   return true;
 }

@@ -2,14 +2,14 @@
 
 #include "doorkit/console/default_hooks.h"
 #include "doorkit/console/hot_keys.h"
-#include "doorkit/console/remote_console.h"
+#include "doorkit/console/console_socket_offer.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/door.h"
 #include "doorkit/session/bbs_config.h"
 #include "doorkit/session/bbs_detect.h"
 #include "doorkit/session/door32.h"
-#include "doorkit/session/door_start_end.h"
-#include "doorkit/session/door_start_state.h"
+#include "doorkit/door_start_end.h"
+#include "doorkit/door_start_state.h"
 #include "doorkit/session/dorinfo.h"
 #include "doorkit/session/exitinfo_file.h"
 #include "doorkit/session/language.h"
@@ -24,7 +24,6 @@
 #include "platform/screen.h"
 #include "platform/serial.h"
 
-bool DoorDeviceInstalled = false;
 
 void DoorStart() {
   DoorSession& s = Session();
@@ -50,6 +49,7 @@ void DoorStart() {
   s.AnsiOn = true;
 
   InstallDefaultHotKeys();
+  InstallConsoleHooks();
   s.SysopKeysOn = true;
   s.IdleCountingOn = true;
   s.TimeFrozen = false;
@@ -84,7 +84,7 @@ void DoorStart() {
   s.ExitInfoRecord.SetStatusPage(10);
   DoorStatusPage(11);
   InstallDefaultHooks();
-  OfferRemoteConsole();
+  OfferConsoleSocket();
   FileMode = 2;
   DoorSetActivity("Using a door created with Tuvo v3.00");
   DoorClrScr();

@@ -1,11 +1,11 @@
-#include "doorkit/session/door_start_end.h"
+#include "doorkit/door_start_end.h"
 
 #include <string>
 
-#include "doorkit/console/remote_console.h"
+#include "doorkit/console/console_socket_offer.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/session/node_activity.h"
-#include "doorkit/session/door_start_state.h"
+#include "doorkit/door_start_state.h"
 #include "doorkit/session/exitinfo_file.h"
 #include "doorkit/session/language.h"
 #include "doorkit/session/log_file.h"
@@ -15,7 +15,7 @@
 #include "platform/runtime.h"
 #include "platform/speaker.h"
 
-bool DoorEnding = false;
+bool DoorDeviceInstalled = false;
 
 namespace {
 
@@ -46,7 +46,7 @@ void EndSession() {
     DoorDeviceInstalled = false;
   }
   ClearActivity();
-  WithdrawRemoteConsole();
+  WithdrawConsoleSocket();
 }
 
 }  // namespace
@@ -71,7 +71,4 @@ void DoorEnd() {
 
 void RegisterDoorEnd() { AddExitProc(DoorEnd); }
 
-void ResetDoorStartEnd() {
-  DoorEnding = false;
-  DoorDeviceInstalled = false;
-}
+void ResetDoorStartEnd() { DoorDeviceInstalled = false; }

@@ -1,6 +1,6 @@
 // The program around a door: what every door's main does, in the order it must be done.
 #include "doorkit/door.h"
-#include "doorkit/session/door_start_end.h"
+#include "doorkit/door_start_end.h"
 #include "platform/console.h"
 #include "platform/info_options.h"
 #include "platform/runtime.h"

@@ -1,4 +1,4 @@
-#include "doorkit/console/remote_console.h"
+#include "doorkit/console/console_socket_offer.h"
 
 #include "doorkit/door.h"
 #include "doorkit/session/node_activity.h"
@@ -42,7 +42,7 @@ std::string DefaultConsoleSocketPath() {
   return ConsoleSocketDir(NodeDirectory()) + "/node" + std::to_string(Session().LineNumber) + ".sock";
 }
 
-void OfferRemoteConsole() {
+void OfferConsoleSocket() {
   if (ConsoleTargetFromEnv() != ConsoleTarget::kSocket || ConsoleSocketServing()) return;
   SetConsoleStatusProvider(NodeStatus);
   SetConsoleNoticeHook(LogNotice);
@@ -57,4 +57,4 @@ void OfferRemoteConsole() {
   if (!ready) DoorLog("Console: " + error + "; running without one.");
 }
 
-void WithdrawRemoteConsole() { ConsoleSocketStop(); }
+void WithdrawConsoleSocket() { ConsoleSocketStop(); }

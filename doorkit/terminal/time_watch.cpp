@@ -1,9 +1,8 @@
-#include "doorkit/console/time_watch.h"
+#include "doorkit/terminal/time_watch.h"
 
-#include "doorkit/console/status_line.h"
-#include "doorkit/session/door_start_end.h"
 #include "doorkit/session/log_file.h"
 #include "doorkit/session/session.h"
+#include "doorkit/terminal/console_hooks.h"
 #include "doorkit/terminal/fossil.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"
@@ -44,10 +43,10 @@ void DoorTimeWatch() {
     record.SetTimeLeft(static_cast<std::uint16_t>(record.TimeLeft() - 1));
     record.SetMinutesUsed(static_cast<std::int16_t>(record.MinutesUsed() + 1));
     if (s.TimeLeftHook != nullptr) s.TimeLeftHook(record.TimeLeft());
-    DoorStatusPage(record.StatusPage() + 10);
+    ShowConsoleStatusPage(record.StatusPage() + 10);
     if (record.TimeLeft() == 0 || record.TimeLeft() > 60000) Halt(0);
   }
-  RefreshStatusFields();
+  RefreshConsoleStatus();
 }
 
 void DoorAdjustTime(std::int16_t minutes) {

@@ -11,6 +11,6 @@ std::string DefaultConsoleSocketPath();
 
 // Starts serving the console when TUVO_CONSOLE asks for a socket. A socket that cannot be
 // made leaves one log line; the door then runs as without a console.
-void OfferRemoteConsole();
+void OfferConsoleSocket();
 // Closes it and removes the socket file (every end of the door comes here).
-void WithdrawRemoteConsole();
+void WithdrawConsoleSocket();
