@@ -8,6 +8,7 @@
 #include "doorkit/session/bbs_config.h"
 #include "doorkit/session/bbs_detect.h"
 #include "doorkit/session/door32.h"
+#include "doorkit/session/door_sys.h"
 #include "doorkit/session/door_start_end.h"
 #include "doorkit/session/door_start_state.h"
 #include "doorkit/session/dorinfo.h"
@@ -59,10 +60,12 @@ void DoorStart() {
   LocalClrScr();
 
   ReadExitInfo();
-  if (s.Door32File.empty()) {
-    ReadDorInfo();
-  } else {
+  if (!s.Door32File.empty()) {
     ReadDoor32();
+  } else if (!s.DoorSysFile.empty()) {
+    ReadDoorSys();
+  } else {
+    ReadDorInfo();
   }
   SelectLanguage();
   s.ChatStartText = DoorLangText(69);

@@ -53,7 +53,7 @@ std::string ExitInfoDir() {
 
 void ReadExitInfo() {
   if (!GetEnv("DORINFO").empty()) return;  // the session comes from the file DORINFO names
-  if (!Session().Door32File.empty()) return;  // or from DOOR32.SYS
+  if (!Session().Door32File.empty() || !Session().DoorSysFile.empty()) return;  // or DOOR32.SYS, DOOR.SYS
 
   FileRec f;
   AssignFile(f, ExitInfoDir() + std::string(kFileName));

@@ -80,6 +80,8 @@ void MakeNonBlocking(SerialLine& line);
 
 // The standard descriptors stdio uses (0 and 1); tests point them elsewhere.
 void SetStdioFds(int in_fd, int out_fd);
+int StdioInFd();
+int StdioOutFd();
 // The port a listening channel waits on (0 when none), for tests that call it.
 int SerialListeningPort();
 void SetSerialListeningPort(int port);
