@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "doorkit/session/dorinfo.h"
 #include "doorkit/session/exitinfo.h"
 #include "doorkit/session/session.h"
 #include "doorkit/session/startup_message.h"
@@ -58,6 +59,9 @@ void ReadExitInfo() {
   FileRec f;
   AssignFile(f, ExitInfoDir() + std::string(kFileName));
   if (OpenWithMode(f, kReadMode, 1) != 0) {
+    // A board marked by DORNODE alone that left its DORINFO<node>.DEF here has no
+    // EXITINFO.BBS: the caller comes from that file.
+    if (!DorNodeFile().empty()) return;
     StartupMessage(CP437("■ Error opening EXITINFO.BBS!"));
     Halt(0);
   }

@@ -56,6 +56,7 @@ TEST_F(LogFileTest, BothStylesAndTheNodeTag) {
 TEST_F(LogFileTest, MonthNamesComeFromTheLanguage) {
   MakeFile("LANGUAGE.RA", LanguageRecord("Norsk", "NO.RAL"));
   MakeFile("NO.RAL", RalWith(395, 386, "Mars"));
+  Session().BbsIsRa = true;  // RemoteAccess's languages
   SelectLanguage();
   DoorLog("x");
   EXPECT_EQ(FileBytes("RA.LOG"), "> 05-Mar 09:07:02 RA01 x\r\n");  // the date keeps six characters

@@ -162,9 +162,8 @@ TEST_F(LinuxBoardTest, Door32BoardWithTheSocketHandedDownShowsTheCallersTuvoLast
   EXPECT_NE(rows_[11].find("NightOwl"), std::string::npos) << rows_[11];
   EXPECT_NE(rows_[11].find("38400"), std::string::npos) << rows_[11];
   EXPECT_TRUE(caller.Shows("Ansi By Tamsk"));
-  // A board without language files is warned about, under the node the file names.
-  EXPECT_NE(Log().find(" RA12 WARNING"), std::string::npos) << Log();
-  EXPECT_EQ(Log().find("Carrier lost."), std::string::npos) << Log();
+  // A board without RemoteAccess's language files has the built-in texts: nothing to log.
+  EXPECT_EQ(Log(), "");
 }
 
 TEST_F(LinuxBoardTest, AUtf8CallerSeesTheGlyphsACp437CallerSees) {
