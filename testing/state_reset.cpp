@@ -52,6 +52,7 @@ void ResetPlatform() {
   ResetLocalScreen();
   ResetBiosVideo();
   ResetRunTime();
+  ResetFileFailure();
   ResetDosFiles();  // after the run time: its file records may still name them
   ResetWaits();
   ResetKeyTurns();

@@ -210,7 +210,8 @@ TEST_F(VeldranStartupFailureTest, ADoorInALongDirectoryLogsToItsOwnTuvoLog) {
   const DoorRun run = RunDoor("stdio", true);
   EXPECT_EQ(run.status, 2);
   const std::string log = FileBytes("board/" + door_dir + "/TUVO.LOG");
-  EXPECT_TRUE(Contains(log, "Runtime error 2 at ")) << log;
+  // The line names what failed, by its Linux path.
+  EXPECT_TRUE(Contains(log, " within door, back to the BBS. (open " + Path("board/lastcall.bbs") + ")\r\n")) << log;
 }
 
 }  // namespace
