@@ -172,7 +172,8 @@ void ReadDoor32() {
   const Door32Result result = ParseDoor32(bytes);
   if (!result.caller) Fail(result.problem);
   AcceptCaller(*result.caller);
-  if (LineNamedElsewhere()) return;
+  // TUVO_FOSSIL or a passed socket names the line, whatever the file's comm fields say.
+  if (LineNamedElsewhere()) return MakeRemote();
   const LineChoice line = Door32LineChoice(*result.caller);
   if (!line.problem.empty()) Fail(line.problem);
   if (!line.note.empty()) DoorLog(line.note);

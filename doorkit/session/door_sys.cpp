@@ -164,7 +164,8 @@ void ReadDoorSys() {
   const DoorSysResult result = ParseDoorSys(bytes);
   if (!result.caller) Fail(result.problem);
   AcceptCaller(*result.caller);
-  if (LineNamedElsewhere()) return;
+  // TUVO_FOSSIL or a passed socket names the line, whatever the file's comm fields say.
+  if (LineNamedElsewhere()) return MakeRemote();
   const LineChoice line = LineOf(*result.caller);
   if (!line.problem.empty()) Fail(line.problem);
   if (!line.note.empty()) DoorLog(line.note);

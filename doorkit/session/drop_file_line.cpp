@@ -52,8 +52,12 @@ LineChoice ChooseCallerLine(const DropFileLine& said, const StandardFiles& facts
 }
 
 void UseRemoteLine(const std::string& channel) {
-  DoorSession& s = Session();
   SerialSetDefaultChannel(channel);
+  MakeRemote();
+}
+
+void MakeRemote() {
+  DoorSession& s = Session();
   if (s.ExitInfoRecord.BaudRate() == 0) s.ExitInfoRecord.SetBaudRate(kRemoteSpeed);
   if (s.ComPort == 0) s.ComPort = 1;
 }

@@ -38,3 +38,5 @@ LineChoice ChooseCallerLine(const DropFileLine& said, const StandardFiles& facts
 // The session is a remote caller's on channel (the serial driver's default), also when the
 // file said local: a speed of 0 becomes the usual remote speed.
 void UseRemoteLine(const std::string& channel);
+// The same without a channel of the file's: the line TUVO_FOSSIL or a passed socket names.
+void MakeRemote();
