@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "doorkit/text/text_helpers.h"
@@ -24,6 +25,10 @@ struct DoorProgramInfo {
 // The whole program around a door's flow: signal handling before anything opens, --help and
 // --version, the sysop's screen, DoorEnd at every end, then the flow. Returns the errorlevel.
 int DoorMain(int argc, char** argv, void (*door_flow)(), const DoorProgramInfo& info);
+// The directory the sysop named for the door's own files (--data-dir=DIR, else
+// TUVO_DATA_DIR) as a DOS text ending in "\", so that one installed copy serves many
+// boards; empty when none is named (the files then lie beside the program).
+std::string DoorDataDir();
 
 // ---- Session ---------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "doorkit/console/external_program.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/console/time_watch.h"
+#include "doorkit/session/door_data_dir.h"
 #include "doorkit/session/door_start_end.h"
 #include "doorkit/session/language.h"
 #include "doorkit/session/node_activity.h"
@@ -79,6 +80,7 @@ void ResetDoorKit() {
   ResetRemoteTerminal();
   ResetVideoSetup();
   ResetFossil();
+  ResetDoorDataDir();
   ResetDoorSession();
 }
 

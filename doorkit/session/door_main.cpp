@@ -1,6 +1,7 @@
 // The program around a door: what every door's main does, in the order it must be done.
 #include "doorkit/door.h"
 #include "doorkit/session/bbs_detect.h"
+#include "doorkit/session/door_data_dir.h"
 #include "doorkit/session/door_start_end.h"
 #include "platform/console.h"
 #include "platform/info_options.h"
@@ -12,6 +13,7 @@ int DoorMain(int argc, char** argv, void (*door_flow)(), const DoorProgramInfo& 
   // Before anything is opened: a signal ends the session through DoorEnd, never the process.
   InstallSignalHandlers();
   if (AnswerInfoOption(argc, argv, info.name, info.usage, info.version_note)) return 0;
+  TakeDataDirOption(argc, argv);
   // The line a DOOR32.SYS or DOOR.SYS names is known before the sysop's screen opens: the
   // screen must never be drawn on the caller's line.
   PlanDropFileLine();

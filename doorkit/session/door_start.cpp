@@ -8,6 +8,7 @@
 #include "doorkit/session/bbs_config.h"
 #include "doorkit/session/bbs_detect.h"
 #include "doorkit/session/door32.h"
+#include "doorkit/session/door_data_dir.h"
 #include "doorkit/session/door_sys.h"
 #include "doorkit/session/door_start_end.h"
 #include "doorkit/session/door_start_state.h"
@@ -41,7 +42,7 @@ void DoorStart() {
   s.ExitInfoRecord.Clear();
   s.BbsConfigRecord.Clear();
   DetectBbs();
-  SetConfigDefaults(s.ProgramDir);
+  SetConfigDefaults(DoorDataDir().empty() ? s.ProgramDir.str() : DoorDataDir());
 
   VideoSetup();
   if (s.BbsIsRa) LoadBbsConfig();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "doorkit/session/door_data_dir.h"
 #include "doorkit/session/session.h"
 #include "doorkit/text/text_helpers.h"
 #include "platform/cp437.h"
@@ -24,13 +25,6 @@ std::string LogLine(std::string_view text) {
 }
 
 namespace {
-
-// The program's directory as DOS gives it in parameter 0 (everything up to its last "\").
-std::string ProgramFolder() {
-  const std::string program = ParamStr(0);
-  const std::size_t last_backslash = program.rfind('\\');
-  return last_backslash == std::string::npos ? std::string() : program.substr(0, last_backslash + 1);
-}
 
 // CONFIG.RA's room for LogFileName.
 constexpr std::size_t kLogFileNameRoom = 60;
@@ -57,7 +51,7 @@ std::string LogPath() {
   const Text stored = s.BbsConfigRecord.LogFileName();
   if (StillTheDefault(s.LogPath, stored.view())) return s.LogPath;
   if (!stored.empty()) return stored.str();
-  return ProgramFolder() + "TUVO.LOG";
+  return DefaultLogDir() + "TUVO.LOG";
 }
 
 void DoorLog(std::string_view text) {

@@ -86,8 +86,11 @@ class LinuxBoardTest : public TempDirTest {
       ::setenv("RA", dir_.c_str(), 1);
       ::setenv("TERM", "xterm-256color", 1);
       setup();
-      const std::string door = Path("veldran");
-      ::execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
+      const std::string door = door_.empty() ? Path("veldran") : door_;
+      std::vector<char*> argv{const_cast<char*>(door.c_str())};
+      for (const std::string& arg : args_) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      ::execv(door.c_str(), argv.data());
       ::_exit(127);
     }
     if (launch == Launch::kCallerPty) caller_fd = master;
@@ -145,6 +148,8 @@ class LinuxBoardTest : public TempDirTest {
 
   std::vector<std::string> rows_;
   int caller_fd_ = -1;
+  std::string door_;               // the program run (the copy beside the test's files if empty)
+  std::vector<std::string> args_;  // its parameters
 };
 
 TEST_F(LinuxBoardTest, Door32BoardWithTheSocketHandedDownShowsTheCallersTuvoLastcallKept) {
@@ -315,5 +320,80 @@ TEST_F(LinuxBoardTest, EachBoardsLaunchServesTheCaller) {
     EXPECT_FALSE(caller.Shows("[F9]=Help"));
     const std::string log = Log();
     EXPECT_EQ(log.empty() ? "" : log.substr(log.find(" RA01 ") + 6), c.log.empty() ? "" : c.log + "\r\n") << log;
+  }
+}
+
+// One installed copy of the door, in a directory without its files, serves two boards: the
+// directory of its picture, prompt and default log is named by TUVO_DATA_DIR on one board
+// and by --data-dir on the other.
+TEST_F(LinuxBoardTest, OneInstalledDoorServesTwoBoards) {
+  MakeDir("usr");
+  MakeDir("usr/bin");
+  MakeDir("usr/share");
+  MakeDir("usr/share/veldran");
+  fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", Path("usr/bin/veldran"));
+  fs::rename(Path("VELDRAN.ANS"), Path("usr/share/veldran/VELDRAN.ANS"));
+  fs::rename(Path("VELDRAN.PMT"), Path("usr/share/veldran/VELDRAN.PMT"));
+  door_ = Path("usr/bin/veldran");
+  const struct Board {
+    const char* dir;
+    bool by_option;
+  } boards[] = {{"board1", false}, {"board2", true}};
+  for (const Board& b : boards) {
+    SCOPED_TRACE(b.dir);
+    MakeDir(b.dir);
+    MakeFile(std::string(b.dir) + "/lastcall.bbs");
+    MakeFile(std::string(b.dir) + "/door32.sys", Door32("2", "3", "Anna Berg", "", "1"));
+    const std::string board = Path(b.dir);
+    const std::string data = Path("usr/share/veldran");
+    args_.clear();
+    if (b.by_option) args_ = {"--data-dir=" + data};
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    Screen caller(Input::kCp437);
+    rows_.clear();
+    std::string request(kCharacterModeRequest.size(), '\0');
+    const bool by_option = b.by_option;
+    const int status = RunDoor(
+        pair[0], pair[1],
+        [&board, &data, by_option] {
+          if (::chdir(board.c_str()) != 0) ::_exit(126);
+          ::setenv("RA", board.c_str(), 1);
+          if (!by_option) ::setenv("TUVO_DATA_DIR", data.c_str(), 1);
+        },
+        caller, TakeRowsAndPressAKey(), &request);
+    ::close(pair[0]);
+    ::close(pair[1]);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(rows_.size(), 25u);
+    EXPECT_NE(rows_[0].find("Linux board"), std::string::npos) << rows_[0];
+    EXPECT_TRUE(caller.Shows("Ansi By Tamsk"));
+  }
+  // Nothing went wrong, so nothing was logged anywhere.
+  EXPECT_FALSE(FileExists("usr/share/veldran/TUVO.LOG"));
+  EXPECT_FALSE(FileExists("usr/bin/TUVO.LOG"));
+}
+
+// Without the data directory the installed door says where it looked: beside itself.
+TEST_F(LinuxBoardTest, AnInstalledDoorWithoutItsDataDirectorySaysWhatIsMissing) {
+  MakeDir("usr");
+  MakeDir("usr/bin");
+  fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", Path("usr/bin/veldran"));
+  MakeDir("data");
+  door_ = Path("usr/bin/veldran");
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named);
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    Screen caller(Input::kCp437);
+    const std::string data = Path("data");
+    const int status = RunDoor(pair[0], pair[1], [named, &data] { if (named) ::setenv("TUVO_DATA_DIR", data.c_str(), 1); },
+                               caller, [](const Screen&) {});
+    ::close(pair[0]);
+    ::close(pair[1]);
+    EXPECT_EQ(status, 0);
+    const std::string log = named ? "data/TUVO.LOG" : "usr/bin/TUVO.LOG";
+    ASSERT_TRUE(FileExists(log));
+    EXPECT_NE(FileBytes(log).find("veldran.pmt not found!"), std::string::npos);
   }
 }
