@@ -30,6 +30,10 @@ LineChoice ChooseCallerLine(const DropFileLine& said, const StandardFiles& facts
   const bool stdio_is_line = facts.stream || facts.terminal;
   if (said.handle >= 0 && facts.handle_is_stdio && stdio_is_line) {
     choice.channel = Stdio(said, facts);
+    // A serial line that is a socket: served as the file asks (raw), but worth a word.
+    if (said.remote && !said.telnet && facts.socket)
+      choice.note = said.file + " says serial, but handle " + std::to_string(said.handle) +
+                    " is a socket: the caller is there, without telnet";
     return choice;
   }
   if (said.remote && said.handle >= 0 && facts.handle_is_line) {

@@ -40,7 +40,8 @@ void ReportLostLog(const std::string& path, int error) {
   DoorSession& s = Session();
   if (s.LogFailureReported) return;
   s.LogFailureReported = true;
-  TellSysopOnStandardError("cannot write the log " + cp437::ToUtf8(path) + " (DOS error " +
+  // The sysop looks for the file by its Linux path.
+  TellSysopOnStandardError("cannot write the log " + HostPath(path) + " (DOS error " +
                          std::to_string(error) + "); its lines are lost");
 }
 

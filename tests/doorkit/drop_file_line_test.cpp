@@ -54,6 +54,7 @@ TEST_F(DropFileLineTest, TheLineTheFileNamesCheckedAgainstTheStandardFiles) {
       {"0/-1, socket", Door32(false, -1, false), Socket(), "stdio+raw", true, ""},
       {"1/1 on the pty that is standard output", Door32(true, 1, false), Terminal(true), "stdio+raw", false, ""},
       {"2/0, the socket on standard input", Door32(true, 0, true), Socket(true), "stdio+telnet", false, ""},
+      {"1/0, serial, but a socket on standard input", Door32(true, 0, false), Socket(true), "stdio+raw", true, ""},
       // A handle of its own.
       {"2/5 handed down", Door32(true, 5, true), Handed(Nothing()), "fd:5+telnet", false, ""},
       {"1/5 handed down, a terminal on stdio", Door32(true, 5, false), Handed(Terminal()), "fd:5+raw", false, ""},
