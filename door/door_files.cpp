@@ -28,7 +28,10 @@ std::string Expand(const std::string& dir) {
 
 }  // namespace
 
-Text ProgramDirectory() { return WithBackslash(Text(Expand(DirectoryPart(ParamStr(0))))); }
+Text ProgramDirectory() {
+  if (const std::string data = DoorDataDir(); !data.empty()) return Text(data);
+  return WithBackslash(Text(Expand(DirectoryPart(ParamStr(0)))));
+}
 
 bool ProgramFileExists(std::string_view program_dir, std::string_view name) {
   SearchRec found;

@@ -12,6 +12,7 @@
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/text/text_helpers.h"
+#include "platform/cp437.h"
 #include "platform/runtime.h"
 #include "platform/speaker.h"
 
@@ -30,8 +31,11 @@ void EndSession() {
   DoorSession& s = Session();
   DoorStatusPage(10);
   if (ExitCode > 0 && ErrorAddrSet) {
+    // What failed and where, after the line the BBS's log readers know.
+    const std::string failed = FileFailureText();
     DoorLog("Runtime error " + std::to_string(ExitCode) + " at " + Hex4(ErrorAddr.segment) + ":" +
-            Hex4(ErrorAddr.offset) + " within door, back to the BBS.");
+            Hex4(ErrorAddr.offset) + " within door, back to the BBS." +
+            (failed.empty() ? std::string() : " (" + cp437::FromUtf8Runtime(failed) + ")"));
   }
   if (CarrierDetect()) {
     TextFlush(StdOutput);

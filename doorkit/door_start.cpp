@@ -10,6 +10,8 @@
 #include "doorkit/session/door32.h"
 #include "doorkit/door_start_end.h"
 #include "doorkit/door_start_state.h"
+#include "doorkit/session/door_data_dir.h"
+#include "doorkit/session/door_sys.h"
 #include "doorkit/session/dorinfo.h"
 #include "doorkit/session/exitinfo_file.h"
 #include "doorkit/session/language.h"
@@ -42,7 +44,7 @@ void DoorStart() {
   s.ExitInfoRecord.Clear();
   s.BbsConfigRecord.Clear();
   DetectBbs();
-  SetConfigDefaults(s.ProgramDir);
+  SetConfigDefaults(DoorDataDir().empty() ? s.ProgramDir.str() : DoorDataDir());
 
   VideoSetup();
   if (s.BbsIsRa) LoadBbsConfig();
@@ -61,10 +63,12 @@ void DoorStart() {
   LocalClrScr();
 
   ReadExitInfo();
-  if (s.Door32File.empty()) {
-    ReadDorInfo();
-  } else {
+  if (!s.Door32File.empty()) {
     ReadDoor32();
+  } else if (!s.DoorSysFile.empty()) {
+    ReadDoorSys();
+  } else {
+    ReadDorInfo();
   }
   SelectLanguage();
   s.ChatStartText = DoorLangText(69);

@@ -1,7 +1,9 @@
 // The run time's disk files: the text-file device for disk files and the untyped and record
 // files, over the DOS services. Failures come back as the run time numbers them (the DOS
 // numbers for open failures; 100 read, 101 write, 103 not open).
+#include <filesystem>
 #include <limits>
+#include <string>
 
 #include "platform/dos.h"
 #include "platform/runtime.h"
@@ -9,6 +11,20 @@
 std::uint8_t FileMode = 2;
 
 namespace {
+
+// The last operation on a named file that failed, for the log line of a run-time error.
+struct FileFailure {
+  int error = 0;
+  std::string operation;
+  std::string name;  // the DOS text
+};
+FileFailure g_last_failure;
+std::string g_run_error_file;  // what IoCheck took for the run-time error it raised
+
+int Noted(const char* operation, const std::string& name, int error) {
+  if (error != 0) g_last_failure = {error, operation, name};
+  return error;
+}
 
 // ---- The disk device of text files -------------------------------------------------------
 
@@ -88,7 +104,7 @@ int DiskOpen(TextRec& f) {
   }
   if (error != 0) {
     f.handle = -1;
-    return error;
+    return Noted(f.mode == kFmOutput ? "create" : "open", f.name, error);
   }
   if (f.mode == kFmInput) {
     f.inout_func = DiskInput;
@@ -139,9 +155,9 @@ void AssignFile(FileRec& f, std::string_view dos_path) {
   f.name = std::string(dos_path);
 }
 
-int FileReset(FileRec& f, std::uint16_t rec_size) { return OpenFile(f, rec_size, false); }
+int FileReset(FileRec& f, std::uint16_t rec_size) { return Noted("open", f.name, OpenFile(f, rec_size, false)); }
 
-int FileRewrite(FileRec& f, std::uint16_t rec_size) { return OpenFile(f, rec_size, true); }
+int FileRewrite(FileRec& f, std::uint16_t rec_size) { return Noted("create", f.name, OpenFile(f, rec_size, true)); }
 
 int FileClose(FileRec& f) {
   if (!IsOpen(f)) return kErrFileNotOpen;
@@ -151,7 +167,9 @@ int FileClose(FileRec& f) {
   return 0;
 }
 
-int FileBlockRead(FileRec& f, void* buffer, std::size_t records, std::size_t* got) {
+namespace {
+
+int ReadRecords(FileRec& f, void* buffer, std::size_t records, std::size_t* got) {
   if (got != nullptr) *got = 0;
   if (!IsOpen(f)) return kErrFileNotOpen;
   std::size_t bytes = 0;
@@ -165,13 +183,23 @@ int FileBlockRead(FileRec& f, void* buffer, std::size_t records, std::size_t* go
   return read < bytes ? kErrDiskRead : 0;
 }
 
-int FileBlockWrite(FileRec& f, const void* buffer, std::size_t records) {
+int WriteRecords(FileRec& f, const void* buffer, std::size_t records) {
   if (!IsOpen(f)) return kErrFileNotOpen;
   std::size_t bytes = 0;
   if (!RecordBytes(f, records, bytes)) return kErrDiskWrite;
   std::size_t written = 0;
   if (DosWrite(f.handle, buffer, bytes, written) != kDosOk || written < bytes) return kErrDiskWrite;
   return 0;
+}
+
+}  // namespace
+
+int FileBlockRead(FileRec& f, void* buffer, std::size_t records, std::size_t* got) {
+  return Noted("read", f.name, ReadRecords(f, buffer, records, got));
+}
+
+int FileBlockWrite(FileRec& f, const void* buffer, std::size_t records) {
+  return Noted("write", f.name, WriteRecords(f, buffer, records));
 }
 
 int FileSeek(FileRec& f, std::int64_t record) {
@@ -190,6 +218,22 @@ int FileSizeRecords(FileRec& f, std::int64_t& records) {
   return 0;
 }
 
-int FileErase(FileRec& f) { return DosDelete(f.name); }
+int FileErase(FileRec& f) { return Noted("delete", f.name, DosDelete(f.name)); }
 
 void ResetFileMode() { FileMode = 2; }
+
+void TakeFileFailure(int error) {
+  const FileFailure& last = g_last_failure;
+  g_run_error_file.clear();
+  if (last.error != error) return;
+  std::error_code ignored;
+  const std::filesystem::path path = std::filesystem::absolute(HostPath(last.name), ignored);
+  g_run_error_file = last.operation + " " + (path.empty() ? HostPath(last.name) : path.lexically_normal().string());
+}
+
+std::string FileFailureText() { return g_run_error_file; }
+
+void ResetFileFailure() {
+  g_last_failure = {};
+  g_run_error_file.clear();
+}

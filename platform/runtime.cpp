@@ -251,7 +251,9 @@ std::string TextReadLn(TextRec& f) {
 }
 
 void IoCheck(int error) {
-  if (error != 0) RunError(error);
+  if (error == 0) return;
+  TakeFileFailure(error);
+  RunError(error);
 }
 
 void Halt(int errorlevel) { throw ProgramEnd{errorlevel, false, {}}; }

@@ -101,6 +101,13 @@ struct FileRec {
 extern std::uint8_t FileMode;
 
 void AssignFile(FileRec& f, std::string_view dos_path);
+// What the run-time error IoCheck raised came from: the operation on a named file that
+// failed with that number just before, and the file's Linux path ("open
+// /srv/bbs/LASTCALL.BBS", UTF-8); empty when the error came from elsewhere.
+std::string FileFailureText();
+// IoCheck's half: takes the last failed file operation when it failed with error.
+void TakeFileFailure(int error);
+void ResetFileFailure();
 int FileReset(FileRec& f, std::uint16_t rec_size);    // open an existing file with FileMode
 int FileRewrite(FileRec& f, std::uint16_t rec_size);  // create or truncate
 int FileClose(FileRec& f);

@@ -103,6 +103,24 @@ void SerialSetAvatarCommands(bool on);
 // or terminal.
 bool SerialHandleIsLine(int fd);
 
+// What standard input and output are, and whether a descriptor a drop file names is one of
+// them: a board that runs its doors on their standard files may still write a drop file that
+// says "local" or names no usable handle.
+struct StandardFiles {
+  bool stream = false;    // both a socket or a pipe
+  bool socket = false;    // standard input is a socket
+  bool terminal = false;  // both a terminal
+  bool handle_is_stdio = false;  // the handle is the open file of standard input or output
+  bool handle_is_line = false;   // the handle is an open socket or terminal
+};
+StandardFiles SerialStandardFiles(int handle);
+
+// True when a service manager started this process with passed sockets (LISTEN_PID names
+// it, LISTEN_FDS is at least 1): the first, descriptor 3, is the caller's connection. With
+// TUVO_FOSSIL unset it is the line ("fd:3+telnet"), before anything a drop file names.
+bool SerialPassedSocket();
+inline constexpr int kFirstPassedFd = 3;
+
 // True when TUVO_FOSSIL puts the caller on standard input and output: the sysop's screen must
 // then go elsewhere (/dev/tty or nowhere).
 bool SerialUsesStdio();
@@ -110,6 +128,10 @@ bool SerialUsesStdio();
 // True when TUVO_FOSSIL puts the caller's line on the open file fd refers to (stdio: the
 // file of standard input or output; fd:N: that of N), whether or not the port is open yet.
 bool SerialLineUses(int fd);
+
+// True when the caller's line is the open file of standard input or output, whatever the
+// channel names it by ("fd:1" on a board's pseudo-terminal).
+bool SerialLineUsesStandardFiles();
 
 // Why the last initialise of the Linux driver failed, for the sysop's log: the value of
 // TUVO_FOSSIL and the system's reason ("TUVO_FOSSIL=connect:127.0.0.1:2323: connect

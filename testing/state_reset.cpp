@@ -8,6 +8,7 @@
 #include "doorkit/console/status_line.h"
 #include "doorkit/terminal/time_watch.h"
 #include "doorkit/door_start_end.h"
+#include "doorkit/session/door_data_dir.h"
 #include "doorkit/session/language.h"
 #include "doorkit/session/node_activity.h"
 #include "doorkit/session/session.h"
@@ -74,6 +75,7 @@ void ResetPlatform() {
   ResetResizeSignal();
   ResetRunTime();
   ResetFileMode();
+  ResetFileFailure();
   ResetStandardError();  // after the console, which writes what was held
   ResetDosFiles();  // after the run time: its file records may still name them
   ResetWaits();
@@ -105,6 +107,7 @@ void ResetDoorKit() {
   ResetVideoSetup();
   ResetConsoleHooks();
   ResetFossil();
+  ResetDoorDataDir();
   ResetDoorSession();
 }
 

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "doorkit/session/drop_file.h"
+#include "doorkit/session/drop_file_line.h"
 #include "doorkit/session/exitinfo.h"
+#include "doorkit/session/log_file.h"
+#include "doorkit/session/startup_message.h"
 #include "doorkit/session/session.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -18,11 +22,7 @@ namespace {
 constexpr std::string_view kFileName = "DOOR32.SYS";
 constexpr std::size_t kLinesUsed = 11;
 constexpr std::size_t kNameWidth = 35;
-// Nothing a board writes comes near this; a bigger file is not a drop file.
-constexpr std::size_t kMostBytesRead = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
-
-constexpr std::uint8_t kReadDenyWrite = kOpenRead | kShareDenyWrite;
 
 // Bits the BBS sets for every caller it knows nothing more about (as for DORINFO?.DEF).
 constexpr std::uint8_t kUserAttrDefaults = 0x06;
@@ -69,22 +69,13 @@ T Held(std::string_view text, long long low, long long high, long long fallback)
 
 std::string Name(std::string_view line) { return std::string(Trimmed(line).substr(0, kNameWidth)); }
 
-void Fail(std::string_view first, std::string_view second = {}) {
-  TextWriteLn(StdOutput, CP437("■ ").str() + std::string(first));
-  if (!second.empty()) TextWriteLn(StdOutput, CP437("■ ").str() + std::string(second));
+// Says each line where the sysop looks (the local screen, standard error when that screen
+// goes nowhere, the log), then three BEL, and ends the program with errorlevel 0.
+[[noreturn]] void Fail(std::string_view first, std::string_view second = {}, std::string_view detail = {}) {
+  StartupMessage(CP437("■ ").str() + std::string(first), detail);
+  if (!second.empty()) StartupMessage(CP437("■ ").str() + std::string(second));
   TextWrite(StdOutput, "\a\a\a");
   Halt(0);
-}
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  int handle = -1;
-  if (DosOpen(path, kReadDenyWrite, handle) != kDosOk) return false;
-  bytes.resize(kMostBytesRead);
-  std::size_t got = 0;
-  const int error = DosRead(handle, bytes.data(), bytes.size(), got);
-  DosClose(handle);
-  bytes.resize(got);
-  return error == kDosOk;
 }
 
 void AcceptCaller(const Door32Caller& caller) {
@@ -112,19 +103,23 @@ void AcceptCaller(const Door32Caller& caller) {
   s.ComPort = remote ? 1 : 0;
 }
 
-// The caller's line as the file names it, unless TUVO_FOSSIL names one.
-void UseLineOf(const Door32Caller& caller) {
-  if (caller.comm == Door32Comm::kLocal || !GetEnv("TUVO_FOSSIL").empty()) return;
-  if (!SerialHandleIsLine(caller.handle))
-    Fail("DOOR32.SYS handle " + std::to_string(caller.handle) + " is not a socket or a terminal!");
-  const std::string fd = "fd:" + std::to_string(caller.handle);
-  SerialSetDefaultChannel(caller.comm == Door32Comm::kTelnet ? fd + "+telnet" : fd + "+raw");
+DropFileLine LineSaidBy(const Door32Caller& caller) {
+  DropFileLine said;
+  said.file = std::string(kFileName);
+  said.remote = caller.comm != Door32Comm::kLocal;
+  said.has_handle = true;
+  said.handle = caller.handle;
+  said.telnet = caller.comm == Door32Comm::kTelnet;
+  return said;
 }
+
+// Whether the door's own settings name the line: then the file's comm fields are not read.
+bool LineNamedElsewhere() { return !GetEnv("TUVO_FOSSIL").empty() || SerialPassedSocket(); }
 
 }  // namespace
 
 Door32Result ParseDoor32(std::string_view bytes) {
-  const auto lines = SplitLines(bytes);
+  const auto lines = SplitLines(WithoutByteOrderMark(bytes));
   const bool blank = std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return Trimmed(l).empty(); });
   if (blank) return {std::nullopt, "DOOR32.SYS is empty!"};
 
@@ -133,12 +128,10 @@ Door32Result ParseDoor32(std::string_view bytes) {
   if (comm != "0" && comm != "1" && comm != "2")
     return {std::nullopt, "Unknown comm type in DOOR32.SYS (line 1: 0 local, 1 serial, 2 telnet)!"};
   caller.comm = static_cast<Door32Comm>(comm[0] - '0');
-  if (caller.comm != Door32Comm::kLocal) {
-    const auto handle = NumberOf(lines[2]);
-    if (!handle || *handle < 0 || *handle > 0x7FFFFFFF)
-      return {std::nullopt, "No comm handle in DOOR32.SYS (line 2)!"};
-    caller.handle = static_cast<int>(*handle);
-  }
+  // A blank, broken or negative handle is none: whether the caller is then on standard input
+  // and output is the line's choice (doorkit/session/drop_file_line.h).
+  const auto handle = NumberOf(lines[2]);
+  caller.handle = handle && *handle >= 0 && *handle <= 0x7FFFFFFF ? static_cast<int>(*handle) : -1;
   caller.speed = Held<std::uint32_t>(lines[3], 0, 0xFFFFFFFF, 0);
   caller.real_name = Name(lines[6]);
   caller.handle_name = Name(lines[7]);
@@ -155,22 +148,34 @@ Door32Result ParseDoor32(std::string_view bytes) {
   return {caller, {}};
 }
 
-std::string FindDoor32File() {
-  if (std::string named = GetEnv("DOOR32"); !named.empty()) {
-    SearchRec rec;
-    if (FindFirst(named, kAttrAnyFile & ~kAttrDirectory, rec) == kDosOk) return named;
-  }
-  SearchRec rec;
-  if (FindFirst(kFileName, kAttrAnyFile & ~kAttrDirectory, rec) == kDosOk) return std::string(kFileName);
-  return {};
+FoundDropFile FindDoor32File() { return FindDropFile(kFileName, "DOOR32"); }
+
+LineChoice Door32LineChoice(const Door32Caller& caller) {
+  return ChooseCallerLine(LineSaidBy(caller), SerialStandardFiles(caller.handle));
+}
+
+void PlanDoor32Line(const std::string& path) {
+  if (LineNamedElsewhere()) return;
+  std::string bytes;
+  if (!ReadDropFile(path, bytes)) return;
+  const Door32Result result = ParseDoor32(bytes);
+  if (result.caller) SerialSetDefaultChannel(Door32LineChoice(*result.caller).channel);
 }
 
 void ReadDoor32() {
+  DoorSession& s = Session();
+  if (!s.DropFileNote.empty()) DoorLog(s.DropFileNote);
   std::string bytes;
-  if (!ReadWhole(Session().Door32File, bytes))
-    Fail("Error opening DOOR32.SYS!", "Tuvo requires either EXITINFO.BBS (RA), DORINFO?.DEF or DOOR32.SYS!");
+  if (!ReadDropFile(s.Door32File, bytes))
+    Fail("Error opening DOOR32.SYS!", "Tuvo requires either EXITINFO.BBS (RA), DORINFO?.DEF or DOOR32.SYS!",
+         LinuxPathText(s.Door32File));
   const Door32Result result = ParseDoor32(bytes);
   if (!result.caller) Fail(result.problem);
   AcceptCaller(*result.caller);
-  UseLineOf(*result.caller);
+  // TUVO_FOSSIL or a passed socket names the line, whatever the file's comm fields say.
+  if (LineNamedElsewhere()) return MakeRemote();
+  const LineChoice line = Door32LineChoice(*result.caller);
+  if (!line.problem.empty()) Fail(line.problem);
+  if (!line.note.empty()) DoorLog(line.note);
+  if (!line.channel.empty()) UseRemoteLine(line.channel);
 }

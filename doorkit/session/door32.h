@@ -14,6 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/session/drop_file.h"
+#include "doorkit/session/drop_file_line.h"
+
 enum class Door32Comm : std::uint8_t { kLocal = 0, kSerial = 1, kTelnet = 2 };
 
 struct Door32Caller {
@@ -43,11 +46,21 @@ struct Door32Result {
 Door32Result ParseDoor32(std::string_view bytes);
 
 // The DOOR32.SYS of this run: the file the environment variable DOOR32 names, else
-// DOOR32.SYS (any case) in the current directory; empty when there is none.
-std::string FindDoor32File();
+// DOOR32.SYS in any case in the current directory (the newest of several spellings).
+FoundDropFile FindDoor32File();
+
+// The line the caller is on, as the file names it checked against the door's standard files
+// (doorkit/session/drop_file_line.h).
+LineChoice Door32LineChoice(const Door32Caller& caller);
+
+// Before the sysop's screen is opened: the line the file at path gives, as the serial
+// driver's default channel, so that the screen is never drawn on the caller's line. Says
+// nothing; ReadDoor32 reads the file again and tells what is wrong with it.
+void PlanDoor32Line(const std::string& path);
 
 // Reads Door32File into the caller's record (EXITINFO.BBS is neither read nor written on such
-// a board), sets LineNumber and, unless TUVO_FOSSIL names the caller's line itself, the
-// line the file names. A file that cannot be read or names no usable caller or handle is
-// said on the local screen, and the program ends with errorlevel 0.
+// a board), sets LineNumber and, unless TUVO_FOSSIL or a passed socket names the caller's
+// line, the line the file names. A file that cannot be read or names no usable caller or
+// line is said where the sysop looks (startup_message.h), and the program ends with
+// errorlevel 0.
 void ReadDoor32();

@@ -95,6 +95,12 @@ std::string ChooseDorInfoFile() {
     s.LineNumber = static_cast<std::uint8_t>(line >= 1 && line <= 9 ? line : 1);
     return path;
   }
+  if (!s.ConfigLoaded) {
+    if (std::string own = DorNodeFile(); !own.empty()) {
+      s.LineNumber = static_cast<std::uint8_t>(TextToInt(Text(GetEnv("DORNODE"))));
+      return own;
+    }
+  }
   const std::string dir = s.ConfigLoaded && s.BbsConfigRecord.MultiLine() ? "" : s.BbsDir.str();
   return dir + "DorInfo1.Def";
 }
@@ -131,6 +137,17 @@ void ReadDorInfo() {
     IoCheck(TextClose(f));
   }
   LineFromUserOn();
+}
+
+std::string DorNodeFile() {
+  const DoorSession& s = Session();
+  if (s.BbsIsRa || !GetEnv("DORINFO").empty()) return {};
+  const std::string node = GetEnv("DORNODE");
+  const int line = node.empty() ? -1 : TextToInt(Text(node));
+  if (line < 1 || line > 9) return {};
+  const std::string name = "DorInfo" + std::to_string(line) + ".Def";
+  SearchRec rec;
+  return FindFirst(name, kAttrAnyFile & ~kAttrDirectory, rec) == kDosOk ? name : std::string();
 }
 
 void LineFromUserOn() {

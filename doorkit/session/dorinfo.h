@@ -10,6 +10,8 @@
 // the sysop's names); under another BBS it gives the caller too.
 #pragma once
 
+#include <string>
+
 // Reads the file DORINFO names (only while CONFIG.RA was not read; its node is the digit
 // in front of ".DEF", or DORNODE), else DorInfo1.Def in the current directory on a
 // multi-line board or in BbsDir (node 1). Sets ComPort and LineNumber; fills the caller's
@@ -18,6 +20,11 @@
 // not read either; a read error is a run-time error. Then looks the caller up in
 // USERON.BBS.
 void ReadDorInfo();
+
+// On a board marked only by DORNODE (no CONFIG.RA, DORINFO unset): "DorInfo<node>.Def" in
+// the current directory when it is there (node 1 to 9), else empty. Such a board leaves its
+// drop file as DORINFO<node>.DEF beside the door and no EXITINFO.BBS.
+std::string DorNodeFile();
 
 // LineNumber := the node of the last record of BbsDir + "UserOn.BBS" whose name is exactly
 // the caller's; unchanged when the file cannot be opened or holds no such record.

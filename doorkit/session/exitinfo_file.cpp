@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "doorkit/session/dorinfo.h"
 #include "doorkit/session/exitinfo.h"
 #include "doorkit/session/session.h"
 #include "doorkit/session/startup_message.h"
@@ -53,11 +54,14 @@ std::string ExitInfoDir() {
 
 void ReadExitInfo() {
   if (!GetEnv("DORINFO").empty()) return;  // the session comes from the file DORINFO names
-  if (!Session().Door32File.empty()) return;  // or from DOOR32.SYS
+  if (!Session().Door32File.empty() || !Session().DoorSysFile.empty()) return;  // or DOOR32.SYS, DOOR.SYS
 
   FileRec f;
   AssignFile(f, ExitInfoDir() + std::string(kFileName));
   if (OpenWithMode(f, kReadMode, 1) != 0) {
+    // A board marked by DORNODE alone that left its DORINFO<node>.DEF here has no
+    // EXITINFO.BBS: the caller comes from that file.
+    if (!DorNodeFile().empty()) return;
     StartupMessage(CP437("■ Error opening EXITINFO.BBS!"));
     Halt(0);
   }

@@ -102,6 +102,14 @@ void SelectLanguage() {
   DoorSession& s = Session();
   ExitInfoImage& rec = s.ExitInfoRecord;
   CloseLanguage();
+  if (!s.BbsIsRa) {
+    // No RemoteAccess, no chain of its languages: ENGLISH.RAL when the sysop put one here,
+    // else the built-in texts, which are complete; nothing to wait for or warn about.
+    s.LanguageRecord.SetName("Default");
+    s.LanguageRecord.SetRalPath(kDefaultRalFile);
+    if (CanOpen(kDefaultRalFile)) OpenLangFile();
+    return;
+  }
   if (rec.LanguageNo() == 0) rec.SetLanguageNo(1);
   if (!OpenLanguage(rec.LanguageNo())) {
     TextWriteLn(StdOutput, "Unable to use requested .RAL file. Trying language 1.");

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "doorkit/session/door32.h"
+#include "doorkit/session/door_sys.h"
 #include "doorkit/session/exitinfo.h"
 
 namespace {
@@ -98,6 +99,19 @@ LastCallCaller CallerFromDoor32(std::string_view bytes) {
   entry.listed = c.handle_name.empty() ? entry.name : c.handle_name;
   const std::uint32_t speed = c.speed != 0 ? c.speed : kDoor32RemoteSpeed;
   entry.speed = c.comm == Door32Comm::kLocal ? 0 : static_cast<std::uint16_t>(std::min<std::uint32_t>(speed, 0xFFFF));
+  return {entry, {}};
+}
+
+LastCallCaller CallerFromDoorSys(std::string_view bytes) {
+  const DoorSysResult door_sys = ParseDoorSys(bytes);
+  if (!door_sys.caller) return {std::nullopt, door_sys.problem};
+  const DoorSysCaller& c = *door_sys.caller;
+  LastCallEntry entry;
+  entry.node = c.node;
+  entry.name = c.name.empty() ? c.alias : c.name;
+  entry.listed = c.alias.empty() ? entry.name : c.alias;
+  entry.location = c.location;
+  entry.speed = static_cast<std::uint16_t>(std::min<std::uint32_t>(c.speed, 0xFFFF));
   return {entry, {}};
 }
 

@@ -43,5 +43,6 @@ struct LastCallCaller {
   std::string error;
 };
 LastCallCaller CallerFromDoor32(std::string_view bytes);
+LastCallCaller CallerFromDoorSys(std::string_view bytes);
 LastCallCaller CallerFromDorInfo(std::string_view bytes);
 LastCallCaller CallerFromExitInfo(std::string_view bytes);

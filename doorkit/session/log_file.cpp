@@ -3,6 +3,7 @@
 #include <string>
 
 #include "doorkit/session/date_format.h"
+#include "doorkit/session/door_data_dir.h"
 #include "doorkit/session/session.h"
 #include "doorkit/text/text_helpers.h"
 #include "platform/cp437.h"
@@ -26,13 +27,6 @@ std::string LogLine(std::string_view text) {
 
 namespace {
 
-// The program's directory as DOS gives it in parameter 0 (everything up to its last "\").
-std::string ProgramFolder() {
-  const std::string program = ParamStr(0);
-  const std::size_t last_backslash = program.rfind('\\');
-  return last_backslash == std::string::npos ? std::string() : program.substr(0, last_backslash + 1);
-}
-
 // CONFIG.RA's room for LogFileName.
 constexpr std::size_t kLogFileNameRoom = 60;
 
@@ -47,7 +41,8 @@ void ReportLostLog(const std::string& path, int error) {
   DoorSession& s = Session();
   if (s.LogFailureReported) return;
   s.LogFailureReported = true;
-  TellSysopOnStandardError("cannot write the log " + cp437::ToUtf8(path) + " (DOS error " +
+  // The sysop looks for the file by its Linux path.
+  TellSysopOnStandardError("cannot write the log " + HostPath(path) + " (DOS error " +
                          std::to_string(error) + "); its lines are lost");
 }
 
@@ -58,7 +53,7 @@ std::string LogPath() {
   const Text stored = s.BbsConfigRecord.LogFileName();
   if (StillTheDefault(s.LogPath, stored.view())) return s.LogPath;
   if (!stored.empty()) return stored.str();
-  return ProgramFolder() + "TUVO.LOG";
+  return DefaultLogDir() + "TUVO.LOG";
 }
 
 void DoorLog(std::string_view text) {

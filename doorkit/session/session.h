@@ -35,6 +35,8 @@ struct DoorSession {
   bool LogFailureReported = false;  // a log that cannot be written is told once
   bool BbsIsRa = false;
   std::string Door32File;  // a board with neither CONFIG.RA nor DORNODE: its DOOR32.SYS
+  std::string DoorSysFile;  // or, without DOOR32.SYS, its DOOR.SYS
+  std::string DropFileNote;  // logged once the log is known: which of several files was taken
   bool ExitInfoLoaded = false;
   bool ConfigLoaded = false;
   bool ModemLoaded = false;

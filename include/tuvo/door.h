@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "tuvo/bounded_text.h"
@@ -30,6 +31,10 @@ struct DoorProgramInfo {
 // --version, the sysop's screen, DoorEnd at every end, then the flow. Returns the errorlevel
 // (return it from main).
 int DoorMain(int argc, char** argv, void (*door_flow)(), const DoorProgramInfo& info);
+// The directory the sysop named for the door's own files (--data-dir=DIR, else
+// TUVO_DATA_DIR) as a DOS text ending in "\", so that one installed copy serves many
+// boards; empty when none is named (the files then lie beside the program).
+std::string DoorDataDir();
 
 // Ends the program with errorlevel. DoorMain hands the session back to the board at every end
 // (the caller's record, the node's files, the line); afterwards the operations act on the

@@ -352,8 +352,9 @@ bool OpenChannel(const ChannelChoice& channel, SerialLine& line) {
 
 std::string FossilSetting() {
   const char* value = std::getenv("TUVO_FOSSIL");
-  if ((value == nullptr || *value == '\0') && !g_default_channel.empty()) return g_default_channel;
-  return value != nullptr ? value : "";
+  if (value != nullptr && *value != '\0') return value;
+  if (SerialPassedSocket()) return "fd:" + std::to_string(kFirstPassedFd) + "+telnet";
+  return g_default_channel;
 }
 
 std::optional<ChannelChoice> ChannelFromEnv(std::uint16_t fossil_port) {
@@ -364,10 +365,13 @@ std::optional<ChannelChoice> ChannelFromEnv(std::uint16_t fossil_port) {
 std::string FailureText(std::uint16_t fossil_port, bool named_a_channel) {
   const std::string setting = FossilSetting();
   const char* value = std::getenv("TUVO_FOSSIL");
-  const bool from_drop_file = (value == nullptr || *value == '\0') && !setting.empty();
+  const bool unset = value == nullptr || *value == '\0';
+  const bool passed = unset && SerialPassedSocket();
+  const bool from_drop_file = unset && !passed && !setting.empty();
   if (setting.empty() && fossil_port == kNoComPort)
     return "TUVO_FOSSIL is not set and the drop file names COM port 0 (no port)";
   const std::string head = setting.empty()    ? "TUVO_FOSSIL is not set: COM" + std::to_string(fossil_port + 1)
+                           : passed         ? "the socket LISTEN_FDS passed, " + setting
                            : from_drop_file ? "the drop file's line " + setting
                                             : "TUVO_FOSSIL=" + setting;
   if (!named_a_channel) return head + ": names no channel";

@@ -82,6 +82,8 @@ void MakeNonBlocking(SerialLine& line);
 void SetStdioFds(int in_fd, int out_fd);
 // Standard input and output again.
 void ResetStdioFds();
+int StdioInFd();
+int StdioOutFd();
 // The port a listening channel waits on (0 when none), for tests that call it.
 int SerialListeningPort();
 void SetSerialListeningPort(int port);

@@ -12,6 +12,9 @@ int g_stdio_in = STDIN_FILENO;
 int g_stdio_out = STDOUT_FILENO;
 }  // namespace
 
+int StdioInFd() { return g_stdio_in; }
+int StdioOutFd() { return g_stdio_out; }
+
 void SetStdioFds(int in_fd, int out_fd) {
   g_stdio_in = in_fd;
   g_stdio_out = out_fd;

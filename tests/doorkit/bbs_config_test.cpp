@@ -114,6 +114,7 @@ TEST_F(BbsConfigTest, TheSystemDirectoryOfConfigBecomesBbsDir) {
   EXPECT_TRUE(s.ModemLoaded);
   EXPECT_TRUE(s.ModemConfigRecord.BreakOnPurge());  // MODEM.RA from the new BbsDir too
 
+  Session().BbsIsRa = true;  // RemoteAccess's languages
   SelectLanguage();
   EXPECT_EQ(s.LanguageRecord.Name(), "Norsk");
   EXPECT_EQ(DoorLangText(69), "Sysop vil prate:");

@@ -158,7 +158,7 @@ class BoardTest : public TempDirTest {
   }
 
  private:
-  static constexpr const char* kVariables[] = {"RA", "DORNODE", "DORINFO", "DOOR32", "TUVO_FOSSIL"};
+  static constexpr const char* kVariables[] = {"RA", "DORNODE", "DORINFO", "DOOR32", "TUVO_FOSSIL", "LISTEN_PID", "LISTEN_FDS"};
   std::vector<std::optional<std::string>> saved_;
 };
 

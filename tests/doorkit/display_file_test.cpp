@@ -214,6 +214,7 @@ TEST_F(DisplayFileTest, TheMorePromptIsTheLanguagesText) {
   const std::string text = "JN* Fortsette? [Ja/nei/*]";
   MakeFile("LANGUAGE.RA", board_test::LanguageRecord("Norsk", "NORSK.RAL", "LANG"));
   MakeFile("NORSK.RAL", board_test::RalWith(68, 68, text));
+  Session().BbsIsRa = true;  // RemoteAccess's languages
   SelectLanguage();
   ASSERT_EQ(DoorLangText(kMorePromptText), text);
   std::string erase;
@@ -243,6 +244,7 @@ TEST_F(DisplayFileTest, ALongerPromptIsCutTo80Characters) {
   const std::string text = "YN= " + std::string(120, '.');
   MakeFile("LANGUAGE.RA", board_test::LanguageRecord("Long", "LONG.RAL", "LANG"));
   MakeFile("LONG.RAL", board_test::RalWith(68, 68, text));
+  Session().BbsIsRa = true;  // RemoteAccess's languages
   SelectLanguage();
   MakeFile("Paged.ASC", Lines(1, 24));
   RemoteKeys = "\r";

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "doorkit/session/session.h"
 #include "platform/cp437.h"
 #include "platform/serial.h"
+#include "platform/serial/serial_line.h"
 #include "testing/clean_state_test.h"
 
 namespace {
@@ -101,8 +104,8 @@ TEST_F(Door32ParseTest, FilesThatNameNoUsableCallerSaySo) {
   } cases[] = {
       {"", "DOOR32.SYS is empty!"},
       {"\r\n\r\n  \r\n", "DOOR32.SYS is empty!"},
-      {"2\r\n", "No comm handle in DOOR32.SYS (line 2)!"},
-      {"2\r\nfive\r\n", "No comm handle in DOOR32.SYS (line 2)!"},
+      {"2\r\n", "DOOR32.SYS names no caller (lines 6 and 7)!"},
+      {"\xEF\xBB\xBF\r\n", "DOOR32.SYS is empty!"},
       {Lines(seven), "Unknown comm type in DOOR32.SYS (line 1: 0 local, 1 serial, 2 telnet)!"},
       {Lines(nameless), "DOOR32.SYS names no caller (lines 6 and 7)!"},
       {garbage, "Unknown comm type in DOOR32.SYS (line 1: 0 local, 1 serial, 2 telnet)!"},
@@ -128,7 +131,7 @@ TEST_F(Door32Test, TakenOnlyWhereNeitherConfigRaNorDornodeIsFound) {
   MakeFile("door32.sys", Lines(Telnet()));
   ASSERT_TRUE(RunAsProgram(DetectBbs).returned);
   EXPECT_FALSE(Session().BbsIsRa);
-  EXPECT_EQ(Session().Door32File, "DOOR32.SYS");
+  EXPECT_EQ(Session().Door32File, "door32.sys");  // as the board wrote it
 
   SetEnv("DORNODE", "2");
   DetectBbs();
@@ -145,12 +148,33 @@ TEST_F(Door32Test, TheFileDoor32NamesElseNone) {
   MakeDir("node3");
   MakeFile("node3/drop.sys", Lines(Telnet()));
   SetEnv("DOOR32", Path("node3/drop.sys"));
-  EXPECT_EQ(FindDoor32File(), Path("node3/drop.sys"));
+  EXPECT_EQ(FindDoor32File().path, Path("node3/drop.sys"));
+  // A file the board named but did not leave is this board's, and its absence is said.
   SetEnv("DOOR32", Path("node3/missing.sys"));
-  EXPECT_EQ(FindDoor32File(), "");
-  const Outcome end = RunAsProgram(DetectBbs);
+  EXPECT_TRUE(FindDoor32File().named_missing);
+  ASSERT_TRUE(RunAsProgram(DetectBbs).returned);
+  const Outcome end = RunAsProgram(ReadDoor32);
   EXPECT_FALSE(end.returned);
   EXPECT_EQ(end.exit_code, 0);
+  EXPECT_EQ(Output(), CP437("■ Error opening DOOR32.SYS!\r\n"
+                            "■ Tuvo requires either EXITINFO.BBS (RA), DORINFO?.DEF or DOOR32.SYS!\r\n\a\a\a")
+                          .str());
+}
+
+TEST_F(Door32Test, OfSeveralSpellingsTheNewestIsTakenAndSaid) {
+  MakeFile("Door32.Sys", Lines(Telnet()));
+  MakeFile("door32.sys", Lines(Telnet()));
+  MakeFile("DOOR32.SYS", Lines(Telnet()));
+  const auto at = [this](const std::string& name, std::time_t when) {
+    const timeval times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimes(Path(name).c_str(), times), 0);
+  };
+  at("Door32.Sys", 1'700'000'000);
+  at("door32.sys", 1'700'000'100);
+  at("DOOR32.SYS", 1'700'000'050);
+  const FoundDropFile found = FindDoor32File();
+  EXPECT_EQ(found.path, "door32.sys");
+  EXPECT_EQ(found.note, "3 files named DOOR32.SYS: took door32.sys, the newest");
 }
 
 TEST_F(Door32Test, TheCallersRecordWithoutExitInfo) {
@@ -178,6 +202,7 @@ TEST_F(Door32Test, TheCallersRecordWithoutExitInfo) {
 TEST_F(Door32Test, AHandleThatIsNoSocketOrTerminalIsRefusedByNumber) {
   const int file = ::open(Path("plain").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(file, 0);
+  SetStdioFds(file, file);  // standard input and output that are no line either
   for (const int handle : {file, 999}) {
     SCOPED_TRACE(handle);
     Output().clear();
@@ -197,12 +222,16 @@ TEST_F(Door32Test, AHandleThatIsNoSocketOrTerminalIsRefusedByNumber) {
 }
 
 TEST_F(Door32Test, AnUnusableFileEndsTheProgramWithItsMessage) {
-  MakeFile("DOOR32.SYS", "2\r\n");
+  const int file = ::open(Path("plain").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(file, 0);
+  SetStdioFds(file, file);
+  MakeFile("DOOR32.SYS", Lines(Telnet(-1)));
   Session().Door32File = "DOOR32.SYS";
   const Outcome end = RunAsProgram(ReadDoor32);
   EXPECT_FALSE(end.returned);
   EXPECT_EQ(end.exit_code, 0);
   EXPECT_EQ(Output(), CP437("■ No comm handle in DOOR32.SYS (line 2)!").str() + "\r\n\a\a\a");
+  ::close(file);
 }
 
 }  // namespace

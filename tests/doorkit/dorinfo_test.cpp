@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "board_fixture.h"
 #include "doorkit/session/bbs_detect.h"
+#include "doorkit/session/exitinfo_file.h"
 #include "doorkit/session/session.h"
 #include "platform/cp437.h"
 
@@ -171,6 +173,25 @@ TEST_F(DorInfoTest, UnderAnotherBbsTheFileGivesTheCaller) {
   EXPECT_TRUE(s.AnsiOn);
   EXPECT_FALSE(s.AvatarOn);
   EXPECT_EQ(s.LineNumber, 1);
+}
+
+// A board marked by DORNODE alone leaves its node's DORINFO<node>.DEF beside the door and no
+// EXITINFO.BBS; with neither here the old message stands.
+TEST_F(DorInfoTest, DornodeAloneFindsItsNodesFileHere) {
+  SetEnv("DORNODE", "3");
+  MakeFile("DORINFO3.DEF", DorInfo(Caller()));
+  ASSERT_TRUE(RunAsProgram(DetectBbs).returned);
+  ASSERT_TRUE(RunAsProgram(ReadExitInfo).returned) << Output();
+  EXPECT_FALSE(Session().ExitInfoLoaded);
+  ASSERT_TRUE(RunAsProgram(ReadDorInfo).returned) << Output();
+  EXPECT_EQ(Session().ExitInfoRecord.UserName(), "Ola Nordmann");
+  EXPECT_EQ(Session().LineNumber, 3);
+  EXPECT_EQ(Output(), "");
+
+  std::filesystem::remove(Path("DORINFO3.DEF"));
+  const Outcome end = RunAsProgram(ReadExitInfo);
+  EXPECT_FALSE(end.returned);
+  EXPECT_EQ(Output(), CP437("■ Error opening EXITINFO.BBS!\r\n").str());
 }
 
 TEST_F(DorInfoTest, SpeedLine) {

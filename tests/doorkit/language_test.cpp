@@ -25,6 +25,7 @@ class LanguageTest : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
+    Session().BbsIsRa = true;  // the chain of languages is RemoteAccess's
     Session().BbsConfigRecord.SetLogFileName(DosPathOf(Path("TUVO.LOG")));
   }
 
@@ -95,6 +96,22 @@ TEST_F(LanguageTest, WithoutAnyRalOnlyBuiltInTextsAndOneWarningLogged) {
   EXPECT_EQ(DoorLangText(69), "Sysop breaking in for a chat:");
   EXPECT_EQ(DoorLangText(70), "");
   EXPECT_EQ(FileBytes("TUVO.LOG"), "> 05-Mar 09:07:04 RA01 "s + kWarning + "\r\n");
+}
+
+TEST_F(LanguageTest, WithoutRemoteAccessEnglishRalOrTheBuiltInTextsWithoutPauseOrWarning) {
+  Session().BbsIsRa = false;
+  MakeFile("LANGUAGE.RA", LanguageRecord("Norsk", "NORSK.RAL", ""));  // RemoteAccess's, not this board's
+  MakeFile("NORSK.RAL", RalWith(70, 70, "fra norsk.ral"));
+  SelectLanguage();
+  EXPECT_EQ(Output(), "");
+  EXPECT_EQ(MsSinceStart(), 0);
+  EXPECT_EQ(DoorLangText(69), "Sysop breaking in for a chat:");
+  EXPECT_EQ(DoorLangText(70), "");
+  MakeFile("ENGLISH.RAL", RalWith(70, 70, "from english.ral"));
+  SelectLanguage();
+  EXPECT_EQ(Output(), "");
+  EXPECT_EQ(DoorLangText(70), "from english.ral");
+  EXPECT_FALSE(FileExists("TUVO.LOG"));
 }
 
 TEST_F(LanguageTest, LanguageRaInBbsDirWhenNoneIsHere) {

@@ -105,6 +105,18 @@ TEST_F(LastCallCallerTest, FromEachDropFile) {
   EXPECT_EQ(door32.entry->speed, kDoor32RemoteSpeed);  // a telnet caller without a speed is no local one
   EXPECT_EQ(CallerFromDoor32("0\r\n0\r\n0\r\nX\r\n1\r\nSysop\r\n").entry->speed, 0);
 
+  std::string door_sys = "COM0:\r\n2400\r\n8\r\n7\r\n2400\r\nY\r\nY\r\nY\r\nY\r\nPer Olsen\r\nTromso\r\n";
+  for (int line = 12; line <= 35; ++line) door_sys += "\r\n";
+  door_sys += "Nordlys\r\n";
+  const auto doorsys = CallerFromDoorSys(door_sys);
+  ASSERT_TRUE(doorsys.entry) << doorsys.error;
+  EXPECT_EQ(doorsys.entry->name, "Per Olsen");
+  EXPECT_EQ(doorsys.entry->listed, "Nordlys");
+  EXPECT_EQ(doorsys.entry->location, "Tromso");
+  EXPECT_EQ(doorsys.entry->node, 7);
+  EXPECT_EQ(doorsys.entry->speed, 2400);
+  EXPECT_FALSE(CallerFromDoorSys("COM1:\r\n").entry);
+
   const auto dorinfo = CallerFromDorInfo("BBS\nSy\nSop\nCOM1\n14400 BAUD,N,8,1\n0\n Ole \nHansen\n" +
                                          std::string(30, 'L') + "\n1\n10\n30\n");
   ASSERT_TRUE(dorinfo.entry) << dorinfo.error;

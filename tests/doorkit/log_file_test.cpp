@@ -56,6 +56,7 @@ TEST_F(LogFileTest, BothStylesAndTheNodeTag) {
 TEST_F(LogFileTest, MonthNamesComeFromTheLanguage) {
   MakeFile("LANGUAGE.RA", LanguageRecord("Norsk", "NO.RAL"));
   MakeFile("NO.RAL", RalWith(395, 386, "Mars"));
+  Session().BbsIsRa = true;  // RemoteAccess's languages
   SelectLanguage();
   DoorLog("x");
   EXPECT_EQ(FileBytes("RA.LOG"), "> 05-Mar 09:07:02 RA01 x\r\n");  // the date keeps six characters
@@ -92,7 +93,7 @@ TEST_F(LogFileTest, FailuresAreSwallowedAndToldOnceOnStandardError) {
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(Output().empty());
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-  EXPECT_NE(errors.find(": cannot write the log " + DosPathOf(Path("missing/dir/RA.LOG"))), std::string::npos) << errors;
+  EXPECT_NE(errors.find(": cannot write the log " + Path("missing/dir/RA.LOG")), std::string::npos) << errors;
 }
 
 // Nodes writing to the log at the same time: every line arrives whole and none is lost.

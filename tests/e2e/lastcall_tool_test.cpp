@@ -44,6 +44,18 @@ TEST_F(LastCallToolTest, LogonAndLogoffFromTheDropFileKeepWholeRecords) {
   EXPECT_EQ(FileBytes("lastcall.bbs").size(), 118u);
 }
 
+// A board that writes only DOOR.SYS: the tool finds it and lists the alias of line 36.
+TEST_F(LastCallToolTest, LogonFromADoorSys) {
+  std::string door_sys = "COM0:\r\n38400\r\n8\r\n3\r\n38400\r\nY\r\nY\r\nY\r\nY\r\nAnna Berg\r\nBergen\r\n";
+  for (int line = 12; line <= 35; ++line) door_sys += "x\r\n";
+  MakeFile("door.sys", door_sys + "NightOwl\r\n");
+  ASSERT_EQ(Run("logon"), 0);
+  const std::string file = FileBytes("lastcall.bbs");
+  ASSERT_EQ(file.size(), 118u);
+  EXPECT_EQ(file[0], 3);
+  EXPECT_EQ(file.substr(38, 8), "NightOwl");
+}
+
 TEST_F(LastCallToolTest, WhatItCannotDoLeavesTheFileAsItWas) {
   MakeFile("door32.sys", kDoor32);
   const struct {

@@ -3,6 +3,7 @@
 // start (the door's own files, the drop file, the configuration, the caller's line) is told
 // on standard error and in the log, and the caller gets nothing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -54,13 +55,29 @@ class VeldranStartupFailureTest : public TempDirTest {
     door_ = Path("board/" + door_dir + "/veldran");
     fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", door_);
   }
+  // A board of today without RemoteAccess's files: the door, its picture and prompt, and the
+  // drop file the board left.
+  void WriteDropFileBoard(const std::string& name, const std::string& content) {
+    fs::remove_all(Path("board"));
+    fs::create_directories(Path("board"));
+    std::ofstream(Path("board/VELDRAN.ANS")) << "Today's board\r\n";
+    std::ofstream(Path("board/VELDRAN.PMT")) << "press a key\r\n";
+    std::ofstream(Path("board/LASTCALL.BBS"));
+    std::ofstream(Path("board/" + name), std::ios::binary) << content;
+    door_ = Path("board/veldran");
+    fs::copy_file(fs::path(TUVO_BINARY_DIR) / "veldran", door_);
+  }
+
   // The demo RemoteAccess board with a remote caller at 38400.
   void WriteRemoteBoard() { WriteBoard("board.txt", "exitinfo BaudRate = 0", "exitinfo BaudRate = 38400"); }
 
   // Runs the door in the board directory with the caller on standard input and output
   // (unless fossil names another channel) and no controlling terminal.
   // stderr_is_caller: standard error is the caller's socket too, as some boards start doors.
-  DoorRun RunDoor(const std::string& fossil = "stdio", bool dorinfo_board = false, bool stderr_is_caller = false) {
+  // stdio_is_caller false: standard input and output are /dev/null, as for a daemon; env is
+  // set in the door's environment besides.
+  DoorRun RunDoor(const std::string& fossil = "stdio", bool dorinfo_board = false, bool stderr_is_caller = false,
+                  bool stdio_is_caller = true, const std::vector<std::pair<std::string, std::string>>& env = {}) {
     int pair[2], errors[2];
     EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     EXPECT_EQ(::pipe(errors), 0);
@@ -69,8 +86,9 @@ class VeldranStartupFailureTest : public TempDirTest {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::setsid();  // no terminal: the sysop's screen goes nowhere
-      ::dup2(pair[1], 0);
-      ::dup2(pair[1], 1);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(stdio_is_caller ? pair[1] : null, 0);
+      ::dup2(stdio_is_caller ? pair[1] : null, 1);
       ::dup2(stderr_is_caller ? pair[1] : errors[1], 2);
       ::close(pair[0]);
       ::close(errors[0]);
@@ -80,6 +98,9 @@ class VeldranStartupFailureTest : public TempDirTest {
       ::unsetenv("TUVO_CONSOLE");
       ::unsetenv("DORNODE");
       ::unsetenv("DORINFO");
+      ::unsetenv("DOOR32");
+      ::unsetenv("LISTEN_PID");
+      for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
       if (dorinfo_board) {
         ::setenv("DORNODE", "2", 1);
         ::setenv("DORINFO", "DORINFO1.DEF", 1);
@@ -188,6 +209,48 @@ TEST_F(VeldranStartupFailureTest, TheChannelFailureNamesTheChannelAndTheReason) 
   }
 }
 
+TEST_F(VeldranStartupFailureTest, EachUnusableDropFileOfTodaysBoardsIsToldOnStandardErrorAndInTheLog) {
+  const std::string door32_tail = "\r\n38400\r\nMystic 1.12\r\n3\r\nAnna Berg\r\nNightOwl\r\n20\r\n60\r\n1\r\n1\r\n";
+  const struct Case {
+    const char* what;
+    const char* file;
+    std::string content;
+    bool stdio_is_caller;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::vector<std::string> lines;  // on standard error and (past "■ ") in the log
+  } cases[] = {
+      {"an empty DOOR32.SYS", "door32.sys", "", true, {}, {"■ DOOR32.SYS is empty!"}},
+      {"a byte-order mark and nothing more", "DOOR32.SYS", "\xEF\xBB\xBF\r\n", true, {}, {"■ DOOR32.SYS is empty!"}},
+      {"an unknown comm type", "door32.sys", "7\r\n3" + door32_tail, true, {},
+       {"■ Unknown comm type in DOOR32.SYS (line 1: 0 local, 1 serial, 2 telnet)!"}},
+      {"no name", "door32.sys", "2\r\n3\r\n38400\r\nMystic\r\n3\r\n\r\n\r\n20\r\n", true, {},
+       {"■ DOOR32.SYS names no caller (lines 6 and 7)!"}},
+      {"a handle that is not open", "door32.sys", "2\r\n77" + door32_tail, false, {},
+       {"■ DOOR32.SYS handle 77 is not a socket or a terminal!"}},
+      {"no handle and no line on standard input and output", "door32.sys", "2\r\n-1" + door32_tail, false, {},
+       {"■ No comm handle in DOOR32.SYS (line 2)!"}},
+      {"DOOR32 naming a file the board did not leave", "door32.sys", "2\r\n3" + door32_tail, true,
+       {{"DOOR32", Path("node9/door32.sys")}},
+       {"■ Error opening DOOR32.SYS! (" + Path("node9/door32.sys") + ")",
+        "■ Tuvo requires either EXITINFO.BBS (RA), DORINFO?.DEF or DOOR32.SYS!"}},
+      {"a DOOR.SYS of one line", "DOOR.SYS", "COM0:\r\n", true, {}, {"■ DOOR.SYS names no caller (lines 10 and 36)!"}},
+      {"a DOOR.SYS of binary garbage", "door.sys", std::string("\x00\xFF\x1B[2J\x07\x01", 7), true, {},
+       {"■ DOOR.SYS names no caller (lines 10 and 36)!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteDropFileBoard(c.file, c.content);
+    const DoorRun run = RunDoor("", false, false, c.stdio_is_caller, c.env);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.received, "");
+    std::string errors;
+    for (const std::string& line : c.lines) errors += "veldran: " + line + "\n";
+    EXPECT_EQ(run.errors, errors);
+    const std::string log = FileBytes("board/TUVO.LOG");
+    for (const std::string& line : c.lines) EXPECT_TRUE(Contains(log, line.substr(4) + "\r\n")) << log;
+  }
+}
+
 // A board that gives the caller all three standard descriptors: the messages stay off the
 // line (the log still has them).
 TEST_F(VeldranStartupFailureTest, StandardErrorOnTheCallersLineGetsNothing) {
@@ -210,7 +273,8 @@ TEST_F(VeldranStartupFailureTest, ADoorInALongDirectoryLogsToItsOwnTuvoLog) {
   const DoorRun run = RunDoor("stdio", true);
   EXPECT_EQ(run.status, 2);
   const std::string log = FileBytes("board/" + door_dir + "/TUVO.LOG");
-  EXPECT_TRUE(Contains(log, "Runtime error 2 at ")) << log;
+  // The line names what failed, by its Linux path.
+  EXPECT_TRUE(Contains(log, " within door, back to the BBS. (open " + Path("board/lastcall.bbs") + ")\r\n")) << log;
 }
 
 }  // namespace

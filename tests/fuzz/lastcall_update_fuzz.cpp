@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LastCallEntry known;
   known.name = "Anna Berg";
   Update(bytes, known);
-  for (const auto& caller : {CallerFromDoor32(bytes), CallerFromDorInfo(bytes), CallerFromExitInfo(bytes)}) {
+  for (const auto& caller : {CallerFromDoor32(bytes), CallerFromDoorSys(bytes), CallerFromDorInfo(bytes), CallerFromExitInfo(bytes)}) {
     Check(caller.entry.has_value() == caller.error.empty());
     if (caller.entry) {
       Check(caller.entry->name.size() <= kLastCallNameWidth && caller.entry->listed.size() <= kLastCallNameWidth);

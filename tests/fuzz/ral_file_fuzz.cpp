@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)language_ra;
   WriteBoardFile("FUZZ.RAL", data, size);
   FreshSession();
+  Session().BbsIsRa = true;  // RemoteAccess's chain: LANGUAGE.RA names the file
   Check(RunsThrough(SelectLanguage));
   const std::span<const std::uint8_t> file(data, size);
   const std::uint32_t count = Session().LangTextCount;

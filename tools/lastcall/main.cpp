@@ -5,8 +5,8 @@
 //   tuvo-lastcall logon|logoff [--dir DIR] [--keep N] [--node N] [--calls N] [DROPFILE]
 //   tuvo-lastcall logon|logoff [...] --name NAME [--handle NAME] [--location PLACE] [--speed N]
 //
-// DROPFILE is a DOOR32.SYS, DORINFO?.DEF or EXITINFO.BBS (told apart by name); without one
-// and without --name the first of these in the current directory is taken. The file is
+// DROPFILE is a DOOR32.SYS, DOOR.SYS, DORINFO?.DEF or EXITINFO.BBS (told apart by name);
+// without one and without --name the first of these in the current directory is taken. The file is
 // LASTCALL.BBS in DIR, else in the directory the environment variable RA names.
 #include <charconv>
 #include <cstdlib>
@@ -46,8 +46,9 @@ constexpr std::string_view kHelp =
     "       tuvo-lastcall logon|logoff [...] --name NAME [--handle NAME] [--location PLACE] [--speed N]\n"
     "Keeps a RemoteAccess LASTCALL.BBS on a board that keeps none, run from the board's logon\n"
     "event (logon: a record is added) and logoff event (logoff: the caller's open record gets\n"
-    "its end time). The caller comes from DROPFILE (DOOR32.SYS, DORINFO?.DEF or EXITINFO.BBS;\n"
-    "without one, the first of these in the current directory) or from --name and the rest.\n"
+    "its end time). The caller comes from DROPFILE (DOOR32.SYS, DOOR.SYS, DORINFO?.DEF or\n"
+    "EXITINFO.BBS; without one, the first of these in the current directory) or from --name\n"
+    "and the rest.\n"
     "\n"
     "  --dir DIR      where LASTCALL.BBS is (default: the directory $RA names)\n"
     "  --keep N       records kept, older ones dropped (default 100)\n"
@@ -63,7 +64,7 @@ constexpr std::string_view kHelp =
 int Usage() {
   std::cerr << "usage: tuvo-lastcall logon|logoff [--dir DIR] [--keep N] [--node N] [--calls N] [DROPFILE]\n"
                "       tuvo-lastcall logon|logoff [...] --name NAME [--handle NAME] [--location PLACE] [--speed N]\n"
-               "DROPFILE: DOOR32.SYS, DORINFO?.DEF or EXITINFO.BBS; LASTCALL.BBS is in DIR, else in $RA\n";
+               "DROPFILE: DOOR32.SYS, DOOR.SYS, DORINFO?.DEF or EXITINFO.BBS; LASTCALL.BBS is in DIR, else in $RA\n";
   return 2;
 }
 
@@ -137,7 +138,7 @@ bool ReadDropFile(const std::string& path, std::string& bytes) {
 
 // The first drop file found in the current directory.
 std::string FindDropFile() {
-  for (const char* name : {"DOOR32.SYS", "DORINFO1.DEF", "EXITINFO.BBS"}) {
+  for (const char* name : {"DOOR32.SYS", "DOOR.SYS", "DORINFO1.DEF", "EXITINFO.BBS"}) {
     SearchRec rec;
     if (FindFirst(name, kAttrAnyFile & ~kAttrDirectory, rec) == kDosOk) return name;
   }
@@ -162,18 +163,19 @@ LastCallCaller CallerOf(const Options& o) {
     return {entry, {}};
   }
   const std::string path = o.drop_file.empty() ? FindDropFile() : o.drop_file;
-  if (path.empty()) return {std::nullopt, "no DOOR32.SYS, DORINFO1.DEF or EXITINFO.BBS here, and no --name"};
+  if (path.empty()) return {std::nullopt, "no DOOR32.SYS, DOOR.SYS, DORINFO1.DEF or EXITINFO.BBS here, and no --name"};
   std::string bytes;
   if (!ReadDropFile(path, bytes)) return {std::nullopt, "cannot read " + path};
   const std::string name = Upper(BaseName(path));
   if (name == "DOOR32.SYS") return CallerFromDoor32(bytes);
+  if (name == "DOOR.SYS") return CallerFromDoorSys(bytes);
   if (name == "EXITINFO.BBS") return CallerFromExitInfo(bytes);
   if (name.starts_with("DORINFO") && name.ends_with(".DEF")) {
     LastCallCaller caller = CallerFromDorInfo(bytes);
     if (caller.entry) caller.entry->node = DorInfoNode(path);
     return caller;
   }
-  return {std::nullopt, path + " is not a DOOR32.SYS, DORINFO?.DEF or EXITINFO.BBS"};
+  return {std::nullopt, path + " is not a DOOR32.SYS, DOOR.SYS, DORINFO?.DEF or EXITINFO.BBS"};
 }
 
 }  // namespace
