@@ -85,9 +85,11 @@ int DosClose(int handle);
 int DosDelete(std::string_view path);
 // Appends bytes at the end of a file, creating it when missing, with one open, one write
 // and one close: processes appending to the same file (nodes sharing a log) never interleave
-// their lines or cut the file, and nothing stays open between lines. Returns 0 or a DOS
-// error; a short write (full disk) is error 5.
-int DosAppendLine(std::string_view path, std::string_view bytes);
+// their lines or cut the file, and nothing stays open between lines. The line goes in whole
+// or not at all: what a full disk or the file size limit let through is cut off again, so
+// the next line never starts in the middle of this one. Returns 0 or a DOS error (a short
+// write is error 5); system_error, when given, gets the system's reason (errno).
+int DosAppendLine(std::string_view path, std::string_view bytes, int* system_error = nullptr);
 int DosRename(std::string_view from, std::string_view to);
 
 struct SearchRec {
