@@ -19,12 +19,18 @@
 #include <vector>
 
 #include "platform/share_lock.h"
+#include "platform/wait.h"
 
 namespace {
 
 // Small reads of a file no other open may write (read-only, deny write or deny all) are
 // served from one read of this many bytes.
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
+
+// A read open refused by another open's share lock is tried this often, this far apart
+// (about a second in all), before it fails with error 5.
+constexpr int kShareRetryTries = 9;
+constexpr int kShareRetryMs = 125;
 
 struct OpenFile {
   bool reads_ahead = false;
@@ -387,19 +393,22 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
     default: return kDosInvalidAccess;
   }
   const std::string host = HostPath(path);
-  const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return DosErrorOf(errno, host);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // DOS opens no directory
+  for (int tries = 1;; ++tries) {
+    const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return DosErrorOf(errno, host);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // DOS opens no directory
+      ::close(fd);
+      return kDosAccessDenied;
+    }
+    HeldShareLock held;
+    if (TakeShareLock(fd, flags, lock, held)) return Remember(fd, handle, flags == O_RDONLY && lock != ShareLock::kNone, held);
     ::close(fd);
-    return kDosAccessDenied;
+    // A sharing violation on a read: another node writing the file back, a tool renaming a
+    // new one over it. Doors on shared drives tried again for a moment before they gave up.
+    if (flags != O_RDONLY || tries >= kShareRetryTries) return kDosAccessDenied;
+    SleepMs(kShareRetryMs);
   }
-  HeldShareLock held;
-  if (!TakeShareLock(fd, flags, lock, held)) {
-    ::close(fd);
-    return kDosAccessDenied;
-  }
-  return Remember(fd, handle, flags == O_RDONLY && lock != ShareLock::kNone, held);
 }
 
 namespace {

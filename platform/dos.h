@@ -69,6 +69,10 @@ std::string HostPath(std::string_view dos_path);
 // "\" means that drive's root), "Y:\path" with the first unset drive Y (C to Z, then A, B).
 std::string DosPathOf(std::string_view host_path);
 
+// Opens with a DOS open mode: access in bits 0-2, the share mode in bits 4-6. An open that
+// another open's share mode stands against fails with error 5; one for reading first tries
+// again for about a second, sleeping between tries (a board's tool replacing the file holds
+// it only for that long).
 int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle);
 int DosCreate(std::string_view path, int& handle);  // create or truncate, read and write
 // DosCreate for a file in a directory others can write to: a symbolic link in the file's
