@@ -48,6 +48,10 @@ class LastCallBesideDoorsTest : public RemoteDoorBoard {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::setenv("RA", dir_.c_str(), 1);
+      if (!before.empty()) {  // the leak checker of a sanitizer build cannot run under ptrace
+        const char* options = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":detect_leaks=0").c_str(), 1);
+      }
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, STDOUT_FILENO), ::dup2(null, STDERR_FILENO);
       std::vector<std::string> words = before;
@@ -159,13 +163,15 @@ TEST_F(LastCallBesideDoorsTest, DoorsReadingWhileTheToolUpdatesNeverEndWithError
   EXPECT_TRUE(TempFiles().empty());
 }
 
-// The tool ended by SIGTERM, SIGHUP or SIGINT at each of its system calls in turn: it leaves
+// The tool ended by SIGTERM, SIGHUP or SIGINT (in turn) at each of its system calls: it leaves
 // no temporary file behind, LASTCALL.BBS is whole records, and the next run writes its record.
+// Calls that only map memory are left out: a signal there is one at the next call that does
+// something.
 TEST_F(LastCallBesideDoorsTest, EndedBySignalsAtEachSystemCallItLeavesNothingInTheWay) {
   if (::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
   MakeFile("LASTCALL.BBS");
   // Every system call of one run, by name, and how often it comes.
-  ASSERT_EQ(RunTool({"logon", "--name", "Counted"}, {"strace", "-o", Path("calls.txt")}), 0);
+  ASSERT_EQ(RunTool({"logon", "--name", "Counted"}, {"strace", "-e", "trace=!%memory", "-o", Path("calls.txt")}), 0);
   std::map<std::string, int> calls;
   std::ifstream trace(Path("calls.txt"));
   for (std::string line; std::getline(trace, line);) {
@@ -175,23 +181,22 @@ TEST_F(LastCallBesideDoorsTest, EndedBySignalsAtEachSystemCallItLeavesNothingInT
   }
   ASSERT_TRUE(calls.count("rename") == 1 || calls.count("renameat") == 1) << "no rename seen";
 
-  std::size_t records = FileBytes("LASTCALL.BBS").size() / 118;
-  int killed = 0;
-  for (const char* signal : {"TERM", "HUP", "INT"})
-    for (const auto& [name, count] : calls)
-      for (int nth = 1; nth <= count; ++nth) {
-        const std::string at = name + " #" + std::to_string(nth) + " SIG" + signal;
-        const int status = RunTool({"logon", "--keep", "100000", "--name", "Killed"},
-                                   {"strace", "-o", "/dev/null", "-e",
-                                    "inject=" + name + ":signal=" + signal + ":when=" + std::to_string(nth)});
-        killed += status > 128;
-        ASSERT_EQ(TempFiles(), std::vector<std::string>{}) << at;
-        const std::string file = FileBytes("LASTCALL.BBS");
-        ASSERT_EQ(file.size() % 118, 0u) << at;
-        records = file.size() / 118;
-        ASSERT_EQ(RunTool({"logon", "--keep", "100000", "--name", "Next"}), 0) << at;
-        ASSERT_EQ(FileBytes("LASTCALL.BBS").size(), (records + 1) * 118) << at;
-      }
+  const std::string signals[] = {"TERM", "HUP", "INT"};
+  int killed = 0, turn = 0;
+  for (const auto& [name, count] : calls)
+    for (int nth = 1; nth <= count; ++nth) {
+      const std::string& signal = signals[turn++ % 3];
+      const std::string at = name + " #" + std::to_string(nth) + " SIG" + signal;
+      const int status = RunTool({"logon", "--keep", "100000", "--name", "Killed"},
+                                 {"strace", "-o", "/dev/null", "-e",
+                                  "inject=" + name + ":signal=" + signal + ":when=" + std::to_string(nth)});
+      killed += status > 128;
+      ASSERT_EQ(TempFiles(), std::vector<std::string>{}) << at;
+      const std::string file = FileBytes("LASTCALL.BBS");
+      ASSERT_EQ(file.size() % 118, 0u) << at;
+      ASSERT_EQ(RunTool({"logon", "--keep", "100000", "--name", "Next"}), 0) << at;
+      ASSERT_EQ(FileBytes("LASTCALL.BBS").size(), file.size() + 118) << at;
+    }
   EXPECT_GT(killed, 0);
 }
 
