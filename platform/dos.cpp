@@ -402,7 +402,8 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
       return kDosAccessDenied;
     }
     HeldShareLock held;
-    if (TakeShareLock(fd, flags, lock, held)) return Remember(fd, handle, flags == O_RDONLY && lock != ShareLock::kNone, held);
+    if (TakeShareLock(fd, flags, lock, held))
+      return Remember(fd, handle, flags == O_RDONLY && lock != ShareLock::kNone, held);
     ::close(fd);
     // A sharing violation on a read: another node writing the file back, a tool renaming a
     // new one over it. Doors on shared drives tried again for a moment before they gave up.
