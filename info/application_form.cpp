@@ -6,6 +6,7 @@
 #include "info/screen_image.h"
 #include "platform/wait.h"
 #include "platform/cp437.h"
+#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -60,14 +61,18 @@ bool AskTryAgain() {
 
 // Creates the file and writes the record; false when any step failed. A file that could be
 // created but not written whole is removed, so that no broken application is left to send.
+// The name is the applicant's: in a directory others share, a link of that name planted
+// there would have the record written over its target, so a link (or a FIFO, a device) in
+// the file's place is refused instead of followed.
 bool WriteApplicationFile(std::string_view file_name, const ApplicationRecord& record) {
-  FileRec f;
-  AssignFile(f, file_name);
-  if (FileRewrite(f, static_cast<std::uint16_t>(kApplicationRecordSize)) != 0) return false;
-  const bool written = FileBlockWrite(f, record.bytes.data(), 1) == 0;
-  const bool closed = FileClose(f) == 0;
-  if (written && closed) return true;
-  FileErase(f);
+  int handle = -1;
+  if (DosCreateInSharedDir(file_name, handle) != kDosOk) return false;
+  std::size_t written = 0;
+  const bool whole = DosWrite(handle, record.bytes.data(), kApplicationRecordSize, written) == kDosOk &&
+                     written == kApplicationRecordSize;
+  const bool closed = DosClose(handle) == kDosOk;
+  if (whole && closed) return true;
+  DosDelete(file_name);
   return false;
 }
 

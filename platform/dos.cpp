@@ -19,12 +19,18 @@
 #include <vector>
 
 #include "platform/share_lock.h"
+#include "platform/wait.h"
 
 namespace {
 
 // Small reads of a file no other open may write (read-only, deny write or deny all) are
 // served from one read of this many bytes.
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
+
+// A read open refused by another open's share lock is tried this often, this far apart
+// (about a second in all), before it fails with error 5.
+constexpr int kShareRetryTries = 9;
+constexpr int kShareRetryMs = 125;
 
 struct OpenFile {
   bool reads_ahead = false;
@@ -387,19 +393,23 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
     default: return kDosInvalidAccess;
   }
   const std::string host = HostPath(path);
-  const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return DosErrorOf(errno, host);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // DOS opens no directory
+  for (int tries = 1;; ++tries) {
+    const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return DosErrorOf(errno, host);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // DOS opens no directory
+      ::close(fd);
+      return kDosAccessDenied;
+    }
+    HeldShareLock held;
+    if (TakeShareLock(fd, flags, lock, held))
+      return Remember(fd, handle, flags == O_RDONLY && lock != ShareLock::kNone, held);
     ::close(fd);
-    return kDosAccessDenied;
+    // A sharing violation on a read: another node writing the file back, a tool renaming a
+    // new one over it. Doors on shared drives tried again for a moment before they gave up.
+    if (flags != O_RDONLY || tries >= kShareRetryTries) return kDosAccessDenied;
+    SleepMs(kShareRetryMs);
   }
-  HeldShareLock held;
-  if (!TakeShareLock(fd, flags, lock, held)) {
-    ::close(fd);
-    return kDosAccessDenied;
-  }
-  return Remember(fd, handle, flags == O_RDONLY && lock != ShareLock::kNone, held);
 }
 
 namespace {
@@ -534,20 +544,51 @@ int DosDelete(std::string_view path) {
   return kDosOk;
 }
 
-int DosAppendLine(std::string_view path, std::string_view bytes) {
-  const std::string host = HostPath(path);
-  // O_APPEND puts the file position at the end inside each write, so a line of another
-  // process can never land in the middle of this one.
-  const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return DosErrorOf(errno, host);
+namespace {
+
+ssize_t WriteOnce(int fd, std::string_view bytes) {
   ssize_t n;
   do {
     n = ::write(fd, bytes.data(), bytes.size());
   } while (n < 0 && errno == EINTR);
-  const int error = errno;
-  ::close(fd);
-  if (n < 0) return HandleError(error);
-  return static_cast<std::size_t>(n) == bytes.size() ? kDosOk : kDosAccessDenied;
+  return n;
+}
+
+// After a short append of `written` bytes: the write after a short one gives the system's
+// reason (a full disk, the file size limit); if it goes in after all, the line is whole.
+// Otherwise the piece is cut off again, unless another process has appended behind it since.
+int FinishShortAppend(int fd, std::string_view bytes, std::size_t written) {
+  const ssize_t rest = WriteOnce(fd, bytes.substr(written));
+  if (rest >= 0 && static_cast<std::size_t>(rest) == bytes.size() - written) return 0;
+  const int error = rest < 0 ? errno : ENOSPC;
+  const off_t after = ::lseek(fd, 0, SEEK_CUR);
+  const off_t piece = static_cast<off_t>(written + static_cast<std::size_t>(std::max<ssize_t>(rest, 0)));
+  struct stat st;
+  if (after >= piece && ::fstat(fd, &st) == 0 && st.st_size == after) (void)::ftruncate(fd, after - piece);
+  return error;
+}
+
+}  // namespace
+
+int DosAppendLine(std::string_view path, std::string_view bytes, int* system_error) {
+  const std::string host = HostPath(path);
+  int error = 0;
+  // O_APPEND puts the file position at the end inside each write, so a line of another
+  // process can never land in the middle of this one.
+  const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    error = errno;
+  } else {
+    const ssize_t n = WriteOnce(fd, bytes);
+    if (n < 0)
+      error = errno;
+    else if (static_cast<std::size_t>(n) < bytes.size())
+      error = FinishShortAppend(fd, bytes, static_cast<std::size_t>(n));
+    ::close(fd);
+  }
+  if (system_error != nullptr) *system_error = error;
+  if (error == 0) return kDosOk;
+  return fd < 0 ? DosErrorOf(error, host) : HandleError(error);
 }
 
 int DosRename(std::string_view from, std::string_view to) {

@@ -69,6 +69,10 @@ std::string HostPath(std::string_view dos_path);
 // "\" means that drive's root), "Y:\path" with the first unset drive Y (C to Z, then A, B).
 std::string DosPathOf(std::string_view host_path);
 
+// Opens with a DOS open mode: access in bits 0-2, the share mode in bits 4-6. An open that
+// another open's share mode stands against fails with error 5; one for reading first tries
+// again for about a second, sleeping between tries (a board's tool replacing the file holds
+// it only for that long).
 int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle);
 int DosCreate(std::string_view path, int& handle);  // create or truncate, read and write
 // DosCreate for a file in a directory others can write to: a symbolic link in the file's
@@ -85,9 +89,11 @@ int DosClose(int handle);
 int DosDelete(std::string_view path);
 // Appends bytes at the end of a file, creating it when missing, with one open, one write
 // and one close: processes appending to the same file (nodes sharing a log) never interleave
-// their lines or cut the file, and nothing stays open between lines. Returns 0 or a DOS
-// error; a short write (full disk) is error 5.
-int DosAppendLine(std::string_view path, std::string_view bytes);
+// their lines or cut the file, and nothing stays open between lines. The line goes in whole
+// or not at all: what a full disk or the file size limit let through is cut off again, so
+// the next line never starts in the middle of this one. Returns 0 or a DOS error (a short
+// write is error 5); system_error, when given, gets the system's reason (errno).
+int DosAppendLine(std::string_view path, std::string_view bytes, int* system_error = nullptr);
 int DosRename(std::string_view from, std::string_view to);
 
 struct SearchRec {

@@ -38,6 +38,9 @@ void InstallSignalHandlers() {
   sigemptyset(&sa.sa_mask);
   for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // Beyond the file size limit (ulimit -f) a write fails with EFBIG instead of killing the
+  // program before it has written its records back.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 int SignalPipeFd() { return g_pipe[0]; }

@@ -1,7 +1,8 @@
 // Signals become orderly ends. SIGINT, SIGTERM and SIGHUP are noted by a handler that only
 // writes to a pipe; the next wait (platform/wait.h) acts on them through the signal action.
 // The run time's default action ends the program with Halt(0), so that the exit procedures
-// run and the terminal is restored. SIGPIPE is ignored: a closed peer shows as a failed write.
+// run and the terminal is restored. SIGPIPE is ignored: a closed peer shows as a failed write;
+// so is SIGXFSZ: a write beyond the file size limit fails like one on a full disk.
 //
 // Each program's main installs them first thing, whatever it opens afterwards: an end by
 // signal must be orderly also when no terminal and no caller's line is open.

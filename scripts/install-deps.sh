@@ -16,7 +16,7 @@ door=(cmake ninja-build g++ pkg-config libtelnet-dev)
 full=("${door[@]}" clang libclang-rt-14-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       libvterm-dev libadplug-dev libsdl2-dev zlib1g-dev
-      tmux telnet socat adplay python3)
+      tmux telnet socat strace adplay python3)
 case "$build" in
   door) packages=("${door[@]}") ;;
   full) packages=("${full[@]}") ;;

@@ -7,6 +7,7 @@
 #include "doorkit/session/door32.h"
 #include "doorkit/session/door_sys.h"
 #include "doorkit/session/exitinfo.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -41,17 +42,39 @@ std::string_view Trimmed(std::string_view text) {
 
 std::string Cut(std::string_view text, std::size_t width) { return std::string(Trimmed(text).substr(0, width)); }
 
+// A text from outside as the record keeps it: doors write these fields through their text
+// device, where ^K X hangs up, ^A waits for Enter and ESC starts a sequence, so every control
+// byte is stored in its visible form ("^K"), and only whole forms fit into the field.
+std::string Harmless(std::string_view text, std::size_t width) {
+  std::string kept;
+  for (const char c : text) {
+    const std::string piece = VisibleControlBytes(std::string_view(&c, 1));
+    if (kept.size() + piece.size() > width) break;
+    kept += piece;
+  }
+  return kept;
+}
+
+LastCallEntry Harmless(const LastCallEntry& entry) {
+  LastCallEntry kept = entry;
+  kept.name = Harmless(entry.name, kLastCallNameWidth);
+  kept.listed = Harmless(entry.listed, kLastCallNameWidth);
+  kept.location = Harmless(entry.location, kLastCallLocationWidth);
+  return kept;
+}
+
 }  // namespace
 
-LastCallUpdate UpdateLastCalls(std::string_view file, const LastCallEntry& entry, LastCallEvent event,
+LastCallUpdate UpdateLastCalls(std::string_view file, const LastCallEntry& given, LastCallEvent event,
                                std::string_view time_of_day, std::size_t keep) {
+  const LastCallEntry entry = Harmless(given);
   if (file.size() % kLastCallBytes != 0)
     return {std::nullopt, "LASTCALL.BBS is " + std::to_string(file.size()) +
                               " bytes, not whole records of 118: it is left as it is"};
-  if (entry.name.empty()) return {std::nullopt, "no caller's name"};
-  if (entry.name.size() > kLastCallNameWidth || entry.listed.size() > kLastCallNameWidth)
+  if (given.name.empty()) return {std::nullopt, "no caller's name"};
+  if (given.name.size() > kLastCallNameWidth || given.listed.size() > kLastCallNameWidth)
     return {std::nullopt, "the name is longer than the record's 35 characters"};
-  if (entry.location.size() > kLastCallLocationWidth)
+  if (given.location.size() > kLastCallLocationWidth)
     return {std::nullopt, "the location is longer than the record's 25 characters"};
   if (time_of_day.size() > kLastCallTimeWidth) return {std::nullopt, "the time of day is not HH:MM"};
 

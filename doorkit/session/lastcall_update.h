@@ -33,7 +33,10 @@ struct LastCallUpdate {
 // event) it appends a record with only the logoff time. A caller's calls, when the entry
 // does not know them, are those of the file's records of that name plus this one. At most
 // keep records stay, the oldest dropped. A file that is not whole records, or an entry
-// whose texts do not fit their fields, gives an error and no bytes.
+// whose texts do not fit their fields, gives an error and no bytes. The entry's texts come
+// from callers (a handle is chosen by the caller on most boards) and doors write them through
+// their text device, so their control bytes are stored in caret notation ("Bob^KX"), cut to
+// the field where that makes them longer.
 LastCallUpdate UpdateLastCalls(std::string_view file, const LastCallEntry& entry, LastCallEvent event,
                                std::string_view time_of_day, std::size_t keep);
 

@@ -1,15 +1,16 @@
 #include "doorkit/session/log_file.h"
 
+#include <cstring>
 #include <string>
 
 #include "doorkit/session/date_format.h"
 #include "doorkit/session/door_data_dir.h"
 #include "doorkit/session/session.h"
 #include "doorkit/text/text_helpers.h"
-#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "platform/standard_error.h"
+#include "platform/visible_text.h"
 
 std::string LogLine(std::string_view text) {
   const DoorSession& s = Session();
@@ -20,7 +21,8 @@ std::string LogLine(std::string_view text) {
     line += " ";
   else
     line += "RA" + PadLeft(IntToText(s.LineNumber), 2, '0').str() + " ";
-  line += Text(text).str();
+  // Names and settings from outside may hold ESC or BEL: in the log they show, never act.
+  line += Text(VisibleControlBytes(text)).str();
   line += "\r\n";
   return line;
 }
@@ -37,13 +39,12 @@ bool StillTheDefault(const std::string& whole, std::string_view stored) {
          (stored.size() == whole.size() || stored.size() == kLogFileNameRoom);
 }
 
-void ReportLostLog(const std::string& path, int error) {
+void ReportLostLog(const std::string& path, int system_error) {
   DoorSession& s = Session();
   if (s.LogFailureReported) return;
   s.LogFailureReported = true;
-  // The sysop looks for the file by its Linux path.
-  TellSysopOnStandardError("cannot write the log " + HostPath(path) + " (DOS error " +
-                         std::to_string(error) + "); its lines are lost");
+  TellSysopOnStandardError("cannot write the log " + VisibleControlBytes(HostPath(path)) + ": " +
+                           std::strerror(system_error) + "; its lines are lost");
 }
 
 }  // namespace
@@ -60,5 +61,6 @@ void DoorLog(std::string_view text) {
   // One write at the end of the file: lines of other nodes never mix into this one, and the
   // log is never cut or emptied.
   const std::string path = LogPath();
-  if (const int error = DosAppendLine(path, LogLine(text)); error != kDosOk) ReportLostLog(path, error);
+  int system_error = 0;
+  if (DosAppendLine(path, LogLine(text), &system_error) != kDosOk) ReportLostLog(path, system_error);
 }

@@ -71,6 +71,41 @@ TEST_F(LastCallUpdateTest, KeepsTheNewestRecordsOnly) {
   EXPECT_EQ(Str(file, 4, 37), "Caller 6");
 }
 
+// Callers choose their handles: what acts in a door's text device (^K X hangs up, ^A waits
+// for Enter, ^W pauses, ESC starts a sequence) is stored in its visible form.
+TEST_F(LastCallUpdateTest, ControlBytesInNamesAndPlacesAreStoredVisibly) {
+  const struct {
+    const char* name;
+    std::string given, stored;
+    std::size_t width;
+  } cases[] = {
+      {"hang-up, wait and pause", "Bob\x0BX\x01\x17", "Bob^KX^A^W", 35},
+      {"an escape sequence", "\x1B[2J\x1B[31mEve", "^[[2J^[[31mEve", 35},
+      {"a plain name", "Anna Berg", "Anna Berg", 35},
+      {"a pair that would not fit whole", std::string(34, 'n') + "\x0B", std::string(34, 'n'), 35},
+      {"a place", "Oslo\x07\x7F", "Oslo^G^?", 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LastCallEntry e = Caller("Anna Berg");
+    if (c.width == 35) e.name = e.listed = c.given;
+    else e.location = c.given;
+    const std::string file = After("", e, LastCallEvent::kLogon, "21:04");
+    if (c.width == 35) {
+      EXPECT_EQ(Str(file, 0, 1), c.stored);
+      EXPECT_EQ(Str(file, 0, 37), c.stored);
+    } else {
+      EXPECT_EQ(Str(file, 0, 73), c.stored);
+    }
+  }
+  // The logoff finds the record of the same name as it was stored.
+  LastCallEntry bob = Caller("Bob\x0BX");
+  std::string file = After("", bob, LastCallEvent::kLogon, "21:04");
+  file = After(file, bob, LastCallEvent::kLogoff, "21:30");
+  ASSERT_EQ(file.size(), kLastCallBytes);
+  EXPECT_EQ(Str(file, 0, 111), "21:30");
+}
+
 TEST_F(LastCallUpdateTest, BrokenFilesAndTooLongTextsChangeNothing) {
   const std::string whole = After("", Caller("Anna Berg"), LastCallEvent::kLogon, "21:04");
   LastCallEntry long_name = Caller(std::string(36, 'n'));

@@ -1,6 +1,7 @@
 #include "doorkit/session/log_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "doorkit/door.h"
 #include "doorkit/session/node_activity.h"
 #include "doorkit/session/session.h"
+#include "platform/signals.h"
 #include "testing/test_clock.h"
 
 namespace {
@@ -93,7 +95,53 @@ TEST_F(LogFileTest, FailuresAreSwallowedAndToldOnceOnStandardError) {
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(Output().empty());
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-  EXPECT_NE(errors.find(": cannot write the log " + Path("missing/dir/RA.LOG")), std::string::npos) << errors;
+  EXPECT_NE(errors.find(": cannot write the log " + Path("missing/dir/RA.LOG") + ": No such file or directory"),
+            std::string::npos)
+      << errors;
+}
+
+// Session texts and settings reach the log (a caller's name, TUVO_FOSSIL): whoever reads it
+// on a terminal sees their control bytes, which never act, and no text makes a line of its own.
+TEST_F(LogFileTest, ControlBytesAreWrittenInTheirVisibleForm) {
+  DoorLog("TUVO_FOSSIL=\x1B]0;owned\x07: names no channel");
+  DoorLog("Bob\x0BX\r\n> 05-Mar 09:07:03 RA01 forged");
+  EXPECT_EQ(FileBytes("RA.LOG"),
+            "> 05-Mar 09:07:02 RA01 TUVO_FOSSIL=^[]0;owned^G: names no channel\r\n"
+            "> 05-Mar 09:07:02 RA01 Bob^KX^M^J> 05-Mar 09:07:03 RA01 forged\r\n");
+}
+
+// A full disk, here the file size limit (ulimit -f) of a process of its own: the line that
+// does not fit leaves no piece behind for the next one to be glued to, the program goes on,
+// and standard error names the file and the system's reason.
+TEST_F(LogFileTest, ALineThatDoesNotFitIsNotLeftTorn) {
+  const std::string old_log = "+ 05-Mar 09:00:00 RA01 Login\r\n";
+  const std::string short_line = "> 05-Mar 09:07:02 RA01 x\r\n";
+  MakeFile("RA.LOG", old_log);
+  int errors[2];  // a pipe: the limit holds for every file the child writes
+  ASSERT_EQ(::pipe(errors), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallSignalHandlers();
+    ::dup2(errors[1], STDERR_FILENO);
+    const rlimit limit{old_log.size() + short_line.size(), old_log.size() + short_line.size()};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    DoorLog("Carrier lost.");  // 37 bytes where 26 fit
+    DoorLog("x");
+    DoorLog("Carrier lost.");  // the file is at its limit: nothing at all goes in
+    ::_exit(0);
+  }
+  ::close(errors[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(FileBytes("RA.LOG"), old_log + short_line);
+  std::string told(4096, '\0');
+  const ssize_t n = ::read(errors[0], told.data(), told.size());
+  ::close(errors[0]);
+  told.resize(static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+  EXPECT_NE(told.find("cannot write the log " + Path("RA.LOG") + ": File too large"), std::string::npos) << told;
 }
 
 // Nodes writing to the log at the same time: every line arrives whole and none is lost.

@@ -185,7 +185,7 @@ void StalledCaller(int fd) {
 }
 
 // The inactivity limit is four real minutes: run with TUVO_LONG_E2E=1.
-TEST_F(HostileCallerTest, ACallerWhoStopsReadingIsHungUpAfterTheInactivityLimit) {
+TEST_F(HostileCallerTest, AStalledCallerIsHungUpAfterTheInactivityLimit) {
   if (std::getenv("TUVO_LONG_E2E") == nullptr) GTEST_SKIP() << "takes over four minutes (TUVO_LONG_E2E=1)";
   const DoorRun run = RunDoor(StalledCaller, std::chrono::minutes(7));
   const double minutes = std::chrono::duration<double>(run.took).count() / 60;

@@ -9,6 +9,11 @@
 #include "platform/serial/serial_line.h"
 #include "tests/fuzz/fuzz_kit.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ::unsetenv("TUVO_FOSSIL");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_kit::ResetKit();
   if (size < 2) return 0;
@@ -31,10 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
   }
-  if (value.find('\0') == std::string_view::npos) {
-    ::setenv("TUVO_FOSSIL", std::string(value).c_str(), 1);
-    (void)SerialUsesStdio();
-    ::unsetenv("TUVO_FOSSIL");
-  }
+  // The same text as the drop file's channel, read with TUVO_FOSSIL unset. Never through
+  // setenv: the C library keeps every value it was ever given, so a run of hours would fill
+  // the memory with them.
+  SerialSetDefaultChannel(value);
+  const auto as_default = ParseChannel(value, 0);
+  if (SerialUsesStdio() != (as_default && as_default->kind == ChannelKind::kStdio)) std::abort();
   return 0;
 }

@@ -126,6 +126,27 @@ TEST_F(ApplicationFormTest, AnExistingFileIsReplaced) {
   EXPECT_EQ(FileBytes("Ace.app").substr(71, 4), "\x03" "Ace");
 }
 
+// In a directory others share, a link planted under the applicant's file name is not
+// followed: its target keeps its bytes, and the form says the file could not be created.
+TEST_F(ApplicationFormTest, ALinkInTheFilesPlaceIsRefusedNotFollowed) {
+  std::ofstream(dir_ + "/precious") << "the sysop's own file";
+  std::filesystem::create_symlink(dir_ + "/precious", dir_ + "/Ace.app");
+  const std::string told = Centred("Could not create Ace.app! [ENTER] try again  [ESC] menu");
+  std::vector<std::string> answers = kTwelve;
+  answers[1] = "Ace";
+  bool refused = false;
+  PushLocalKeys(Answers(answers));
+  on_frame = [&] {
+    if (LocalKeyPressed() || refused || AttrAt(40, 21) != 0x0F || TextAt(3, 21, 75) != told) return;
+    refused = true;
+    PushLocalKeys("\x1B");
+  };
+  ShowApplicationForm();
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(FileBytes("precious"), "the sysop's own file");
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir_ + "/Ace.app")));
+}
+
 TEST_F(ApplicationFormTest, AHandleWithAccentsAndAnArrowKeyIsSavedUnderItsDosName) {
   struct Case {
     std::string handle;

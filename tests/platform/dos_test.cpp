@@ -9,13 +9,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "support/temp_dir.h"
 #include "testing/clean_state_test.h"
+#include "testing/test_clock.h"
 
 namespace {
 
@@ -244,6 +249,7 @@ TEST_F(DosFileTest, RenameAndDelete) {
 }
 
 TEST_F(DosFileTest, ShareModesConflictBetweenOpensOfOneProcess) {
+  UseTestClock(2026, 3, 5, 9, 7, 2);  // a refused read tries again for a second: on this clock at once
   struct Case {
     std::uint8_t first, second;
     int result;
@@ -327,6 +333,7 @@ class OtherProgramLock {
 };
 
 TEST_F(DosFileTest, ShareModesAndOtherProgramsFcntlLocksStandAgainstEachOther) {
+  UseTestClock(2026, 3, 5, 9, 7, 2);
   struct Case {
     std::uint8_t mode;
     short other;
@@ -355,6 +362,35 @@ TEST_F(DosFileTest, ShareModesAndOtherProgramsFcntlLocksStandAgainstEachOther) {
     DosClose(handle);
     EXPECT_TRUE(OtherProgramLock(Path("ExitInfo.BBS"), c.other).taken());  // closing gives it back
   }
+}
+
+// A board's tool renaming a new LASTCALL.BBS over the one a door opens holds its lock for a
+// moment: the door's read waits that out instead of ending with run-time error 5. A lock
+// that stays still refuses the read, after about a second; a write is refused at once.
+TEST_F(DosFileTest, AReadOpenWaitsOutAMomentarySharingViolation) {
+  using namespace std::chrono_literals;
+  MakeFile("LastCall.BBS", "records");
+  auto tool = std::make_unique<OtherProgramLock>(Path("LastCall.BBS"), F_WRLCK);
+  ASSERT_TRUE(tool->taken());
+  std::thread renamed([&tool] {
+    std::this_thread::sleep_for(300ms);
+    tool.reset();
+  });
+  int handle = -1;
+  EXPECT_EQ(DosOpen("LASTCALL.BBS", kOpenRead | kShareDenyWrite, handle), kDosOk);
+  renamed.join();
+  if (handle >= 0) DosClose(handle);
+
+  UseTestClock(2026, 3, 5, 9, 7, 2);
+  const OtherProgramLock stays(Path("LastCall.BBS"), F_WRLCK);
+  ASSERT_TRUE(stays.taken());
+  const std::int64_t before = SteadyMs();
+  EXPECT_EQ(DosOpen("LASTCALL.BBS", kOpenRead | kShareDenyWrite, handle), kDosAccessDenied);
+  const std::int64_t waited_ms = SteadyMs() - before;
+  EXPECT_GE(waited_ms, 900);
+  EXPECT_LE(waited_ms, 1500);
+  EXPECT_EQ(DosOpen("LASTCALL.BBS", kOpenReadWrite | kShareDenyAll, handle), kDosAccessDenied);
+  EXPECT_EQ(SteadyMs() - before, waited_ms);
 }
 
 class FindTest : public TempDirTest {

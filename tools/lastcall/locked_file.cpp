@@ -8,10 +8,13 @@
 #include <cstring>
 
 #include "platform/share_lock.h"
+#include "temp_file.h"
 
 namespace {
 
 constexpr int kRetryMs = 100;
+// Other nodes changing the file between this one's read and its rename, again and again.
+constexpr int kMostChanges = 20;
 
 std::string Why(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -34,6 +37,25 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+// The file's bytes and mode as they are now, read without a lock (the rename checks them
+// again under it). A missing file is empty, with the mode a new one would get.
+bool ReadCurrent(const std::string& path, std::string& bytes, mode_t& mode, std::string& error) {
+  bytes.clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0644 & ~mask;
+    return true;
+  }
+  struct stat st {};
+  const bool read = fd >= 0 && fstat(fd, &st) == 0 && ReadAll(fd, bytes);
+  if (!read) error = Why("cannot read " + path);
+  if (fd >= 0) close(fd);
+  mode = st.st_mode & 0666;
+  return read;
 }
 
 // Opens and locks the file as it is named now: a file renamed over it while this waited for
@@ -63,38 +85,57 @@ int OpenLocked(const std::string& path, int wait_ms, std::string& error) {
   }
 }
 
+// Writes the new contents to a temporary file of their own, flushed to the disk.
+bool WriteTemp(const std::string& path, std::string_view bytes, mode_t mode, std::string& error) {
+  const int out = CreateTempFile(path, mode);
+  if (out < 0) {
+    error = Why("cannot write beside " + path);
+    return false;
+  }
+  const bool written = WriteAll(out, bytes) && fsync(out) == 0;
+  const bool closed = close(out) == 0;
+  if (written && closed) return true;
+  error = Why("cannot write " + TempFilePath());
+  RemoveTempFile();
+  return false;
+}
+
+enum class Outcome { kReplaced, kChangedMeanwhile, kFailed };
+
+// Under the lock: the temporary file replaces the file if it still holds what was read.
+Outcome ReplaceIfUnchanged(const std::string& path, std::string_view read_before, int wait_ms, std::string& error) {
+  const int fd = OpenLocked(path, wait_ms, error);
+  if (fd < 0) return Outcome::kFailed;
+  std::string now;
+  Outcome outcome = Outcome::kReplaced;
+  if (!ReadAll(fd, now)) {
+    error = Why("cannot read " + path);
+    outcome = Outcome::kFailed;
+  } else if (now != read_before) {
+    outcome = Outcome::kChangedMeanwhile;
+  } else if (!RenameTempFile(path)) {
+    error = Why("cannot write " + path);
+    outcome = Outcome::kFailed;
+  }
+  close(fd);  // the lock goes with it
+  return outcome;
+}
+
 }  // namespace
 
 bool ChangeLockedFile(const std::string& path, const FileChange& change, int wait_ms, std::string& error) {
-  const int fd = OpenLocked(path, wait_ms, error);
-  if (fd < 0) return false;
-  std::string old_bytes;
-  struct stat st {};
-  if (!ReadAll(fd, old_bytes) || fstat(fd, &st) != 0) {
-    error = Why("cannot read " + path);
-    close(fd);
-    return false;
+  for (int attempt = 0; attempt < kMostChanges; ++attempt) {
+    std::string old_bytes;
+    mode_t mode = 0644;
+    if (!ReadCurrent(path, old_bytes, mode, error)) return false;
+    const std::optional<std::string> new_bytes = change(old_bytes, error);
+    if (!new_bytes) return false;
+    if (!WriteTemp(path, *new_bytes, mode, error)) return false;
+    const Outcome outcome = ReplaceIfUnchanged(path, old_bytes, wait_ms, error);
+    if (outcome == Outcome::kReplaced) return true;
+    RemoveTempFile();
+    if (outcome == Outcome::kFailed) return false;
   }
-  const std::optional<std::string> new_bytes = change(old_bytes, error);
-  if (!new_bytes) {
-    close(fd);
-    return false;
-  }
-  const std::string temp = path + "." + std::to_string(getpid()) + ".tmp";
-  const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0666);
-  if (out < 0) {
-    error = Why("cannot write beside " + path);
-    close(fd);
-    return false;
-  }
-  const bool written = WriteAll(out, *new_bytes) && fsync(out) == 0;
-  const bool closed = close(out) == 0;
-  if (!written || !closed || rename(temp.c_str(), path.c_str()) != 0) {
-    error = Why("cannot write " + path);
-    unlink(temp.c_str());
-    close(fd);
-    return false;
-  }
-  close(fd);  // the lock goes with it
-  return true;
+  error = path + " kept changing under other nodes; nothing written";
+  return false;
 }

@@ -21,6 +21,7 @@
 #include "locked_file.h"
 #include "platform/dos.h"
 #include "platform/info_options.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -57,9 +58,10 @@ constexpr std::string_view kHelp =
     "  --help         this text\n"
     "  --version      the version\n"
     "\n"
-    "The file is changed under the board's file lock and replaced whole. Exit status: 0 when\n"
-    "written, 1 when the file is locked, not whole records, or cannot be written, 2 for bad\n"
-    "arguments.\n";
+    "The file is written to a temporary file beside it and renamed over it under the board's\n"
+    "file lock. Control bytes in names and places are stored as ^ and a letter (^K, ^[),\n"
+    "so that no door acts on them. Exit status: 0 when written, 1 when the file is locked,\n"
+    "not whole records, or cannot be written, 2 for bad arguments.\n";
 
 int Usage() {
   std::cerr << "usage: tuvo-lastcall logon|logoff [--dir DIR] [--keep N] [--node N] [--calls N] [DROPFILE]\n"
@@ -182,6 +184,7 @@ LastCallCaller CallerOf(const Options& o) {
 
 int main(int argc, char** argv) {
   if (AnswerInfoOption(argc, argv, "tuvo-lastcall", kHelp)) return 0;
+  RemoveTempFileOnSignals();
   Options options;
   if (!ParseOptions(argc, argv, options)) return Usage();
   LastCallCaller caller = CallerOf(options);

@@ -8,10 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+
+#include "platform/visible_text.h"
+#include "socket_trust.h"
 
 namespace {
 
@@ -58,20 +62,29 @@ std::vector<std::string> NodeSockets(const std::vector<std::string>& dirs) {
   return sockets;
 }
 
-int ConnectToNode(const std::string& path, std::string& error) {
+int ConnectToNode(const std::string& path, std::string& error, bool* refused) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path) {
-    error = path + ": too long for a socket path";
+    error = VisibleControlBytes(path) + ": too long for a socket path";
     return -1;
   }
+  std::string why;
+  const auto refuse = [&](int fd) {
+    error = VisibleControlBytes(path) + ": refused: " + VisibleControlBytes(why);
+    if (refused != nullptr) *refused = true;
+    if (fd >= 0) close(fd);
+    return -1;
+  };
+  if (!SocketPlaceTrusted(path, why)) return refuse(-1);
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    error = path + ": " + std::strerror(errno);
+    error = VisibleControlBytes(path) + ": " + std::strerror(errno);
     if (fd >= 0) close(fd);
     return -1;
   }
+  if (!SocketPeerTrusted(fd, path, why)) return refuse(fd);
   return fd;
 }
 
@@ -105,8 +118,13 @@ std::optional<NodeStatus> ReadNodeStatus(int fd, const std::string& path) {
 
 std::optional<NodeStatus> QueryNode(const std::string& path) {
   std::string error;
-  const int fd = ConnectToNode(path, error);
-  if (fd < 0) return std::nullopt;
+  bool refused = false;
+  const int fd = ConnectToNode(path, error, &refused);
+  if (fd < 0) {
+    // A dead door's socket is passed over in silence; one not to be trusted is named.
+    if (refused) std::fprintf(stderr, "tuvo-console: %s\n", error.c_str());
+    return std::nullopt;
+  }
   std::optional<NodeStatus> status = ReadNodeStatus(fd, path);
   (void)send(fd, "list\n", 5, MSG_NOSIGNAL);
   close(fd);
