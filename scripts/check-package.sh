@@ -3,7 +3,7 @@
 # authors), holds both to lintian with no errors and no warnings, unpacks the programs into a
 # temporary root and runs what they installed: mkboard writes the demo board from the
 # installed examples, and the installed veldran shows that board's callers to a caller on its
-# standard input and output.
+# standard input and output, and serves two boards from one installed copy.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/release"
@@ -99,3 +99,25 @@ if cmp -s "$work/exitinfo.before" "$work/board/EXITINFO.BBS"; then
   exit 1
 fi
 echo "== the installed veldran ran on the demo board"
+
+# One installed copy for many boards: /usr/bin/veldran run in place, its picture and prompt in
+# each board's own door directory, named once by the option and once by the variable.
+run_in_place() {  # <board> <how>: how is "option" or "variable"
+  local board=$1 data="$1/doors/veldran" status=0
+  local -a option=()
+  local -a variable=()
+  if [ "$2" = option ]; then option=(--data-dir="$data"); else variable=(TUVO_DATA_DIR="$data"); fi
+  (cd "$board" && { sleep 3; printf ' '; sleep 1; } |
+    env RA="$board" TUVO_FOSSIL=stdio TUVO_CONSOLE=none "${variable[@]}" \
+      timeout 60 "$root/usr/bin/veldran" "${option[@]}" >"$work/caller-$2.bin") || status=$?
+  if [ $status -ne 0 ] || ! sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$work/caller-$2.bin" | grep -aq Kestrel; then
+    echo "the installed veldran, run in place with the data directory named by the $2, did not serve $board ($status)" >&2
+    exit 1
+  fi
+}
+for how in option variable; do
+  "$root/usr/bin/mkboard" "$work/demo/board.txt" "$work/board-$how"
+  rm -f "$work/board-$how/doors/veldran/veldran"
+  run_in_place "$work/board-$how" "$how"
+done
+echo "== one installed veldran served two boards"
