@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -65,6 +66,9 @@ TEST_F(VeldranRemoteTest, ThePictureAndTheListReachTheCallerAndAKeyBringsTheCred
       if (typed || !AtPrompt(door.Caller()) || !AtPrompt(door.Sysop())) return;
       caller_rows = door.Caller().Rows();
       sysop_rows = door.Sysop().Rows();
+      // The animation runs on: one screen may be a frame ahead of the other for a moment,
+      // so the mirror is compared once both have drawn the same frame.
+      if (!std::equal(caller_rows.begin(), caller_rows.begin() + 23, sysop_rows.begin())) return;
       door.CallerTypes(" ");
       typed = true;
     }, line);
