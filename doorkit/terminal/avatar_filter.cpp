@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
@@ -15,15 +16,12 @@
 
 namespace {
 
-constexpr std::size_t kCommandCapacity = 255;
 // ^V ^Y len pattern count must fit the command buffer.
-constexpr std::size_t kMaxPattern = kCommandCapacity - 4;
+constexpr std::size_t kMaxPattern = kAvatarCommandCapacity - 4;
 
-BoundedText<kCommandCapacity> g_command;
-// A pattern is being repeated. A pattern inside it is not repeated again but shown as text:
-// nested repeats would multiply the output without bound, and one left open at the end of
-// a pattern would complete in its next repetition and open again there, without end.
-bool g_repeating_pattern = false;
+AvatarFilterState g_state;
+BoundedText<kAvatarCommandCapacity>& g_command = g_state.command;
+bool& g_repeating_pattern = g_state.repeating_pattern;
 
 std::uint8_t At(std::size_t i) { return g_command[i]; }
 
@@ -139,6 +137,8 @@ std::string FilterAvatar(std::uint8_t b) {
   if (length != 0 && g_command.size() == length) Perform();
   return {};
 }
+
+void SwapAvatarFilterState(AvatarFilterState& other) { std::swap(g_state, other); }
 
 void ResetAvatarFilter() {
   g_command.clear();
