@@ -1,6 +1,8 @@
 // The caller's screen around a chat: lines 1 to 23 of the local screen, the cursor and the
 // caller's colour are kept when the chat starts, and afterwards put back locally and painted
-// again for the caller through the door output with the kit's backtick codes.
+// again for the caller through the door output with the kit's backtick codes. While the
+// status area is shown, an ANSI or AVATAR caller's own screen (caller_screen) is kept
+// instead, with its lines 24 and 25.
 #pragma once
 
 #include <array>

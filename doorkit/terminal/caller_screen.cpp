@@ -9,6 +9,8 @@
 #include "doorkit/terminal/remote_terminal.h"
 #include "platform/control_scan.h"
 
+CallerScreenFlags g_caller_screen_flags;
+
 namespace {
 
 // Sent bytes are drawn once this many wait, so that the output path only appends.
@@ -17,8 +19,6 @@ constexpr std::uint8_t kNoStatusPage = 10;
 constexpr ControlStops kStartsAvatarCommand = MakeControlStops(AvatarStartsCommand);
 
 struct CallerScreenState {
-  bool kept = false;
-  bool drawing = false;
   std::string waiting;  // sent and not drawn yet
   LocalScreenState screen;
   LocalAnsiState ansi;
@@ -40,8 +40,8 @@ void Exchange() {
 }
 
 void DrawWaiting() {
-  if (g_caller.waiting.empty() || g_caller.drawing) return;
-  g_caller.drawing = true;
+  if (g_caller.waiting.empty() || g_caller_screen_flags.drawing) return;
+  g_caller_screen_flags.drawing = true;
   // The AVATAR commands' areas reach the last line there: the caller's screen has no area.
   ExitInfoImage& record = Session().ExitInfoRecord;
   const std::uint8_t page = record.StatusPage();
@@ -62,14 +62,14 @@ void DrawWaiting() {
   Exchange();
   record.SetStatusPage(page);
   g_caller.waiting.clear();
-  g_caller.drawing = false;
+  g_caller_screen_flags.drawing = false;
 }
 
 }  // namespace
 
 void CallerScreenStart() {
   g_caller = CallerScreenState{};
-  g_caller.kept = true;
+  g_caller_screen_flags = CallerScreenFlags{.kept = true};
   g_caller.screen = LocalScreen();
   g_caller.screen.window_top = 0;
   g_caller.screen.window_left = 0;
@@ -85,11 +85,7 @@ void CallerScreenStart() {
   g_caller.insert_mode = AvatarInsertMode;
 }
 
-void CallerScreenStop() { g_caller = CallerScreenState{}; }
-
-bool CallerScreenKept() { return g_caller.kept; }
-
-bool CallerScreenDrawing() { return g_caller.drawing; }
+void CallerScreenStop() { ResetCallerScreen(); }
 
 void CallerScreenSent(std::string_view bytes) {
   g_caller.waiting.append(bytes);
@@ -101,4 +97,7 @@ const LocalScreenState& CallerScreen() {
   return g_caller.screen;
 }
 
-void ResetCallerScreen() { g_caller = CallerScreenState{}; }
+void ResetCallerScreen() {
+  g_caller = CallerScreenState{};
+  g_caller_screen_flags = CallerScreenFlags{};
+}

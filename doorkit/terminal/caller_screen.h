@@ -13,10 +13,18 @@
 // the status lines. Kept until CallerScreenStop.
 void CallerScreenStart();
 void CallerScreenStop();
-bool CallerScreenKept();
-// The kept bytes are being drawn: what the AVATAR filter passes on is not sent again, and a
+
+// Read on every send, so they are flags the output path tests inline.
+struct CallerScreenFlags {
+  bool kept = false;
+  bool drawing = false;
+};
+extern CallerScreenFlags g_caller_screen_flags;
+
+inline bool CallerScreenKept() { return g_caller_screen_flags.kept; }
+// The kept bytes are being drawn (the screen is kept then): what the AVATAR filter passes on is not sent again, and a
 // BEL does not sound again.
-bool CallerScreenDrawing();
+inline bool CallerScreenDrawing() { return g_caller_screen_flags.drawing; }
 
 // Bytes just sent to the caller (the output path calls it while the screen is kept).
 void CallerScreenSent(std::string_view bytes);

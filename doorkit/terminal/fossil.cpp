@@ -61,14 +61,20 @@ std::uint16_t FossilStatus() {
 }
 
 void SendRemoteChar(std::uint8_t ch) {
-  if (NoPort() || CallerScreenDrawing()) return;
-  if (CallerScreenKept()) CallerScreenSent(std::string_view(reinterpret_cast<const char*>(&ch), 1));
+  if (NoPort()) return;
+  if (CallerScreenKept()) [[unlikely]] {
+    if (CallerScreenDrawing()) return;  // only the caller's screen is being drawn
+    CallerScreenSent(std::string_view(reinterpret_cast<const char*>(&ch), 1));
+  }
   if (FossilStatus() & kStatusCarrier) Call(kFossilTransmit, ch);
 }
 
 void SendRemote(std::string_view text) {
-  if (NoPort() || CallerScreenDrawing()) return;
-  if (CallerScreenKept()) CallerScreenSent(text);
+  if (NoPort()) return;
+  if (CallerScreenKept()) [[unlikely]] {
+    if (CallerScreenDrawing()) return;  // only the caller's screen is being drawn
+    CallerScreenSent(text);
+  }
   // One write block call per 64 KiB: one status look, each byte counted as a request and
   // taken as a transmit would take it, the rest dropped once carrier is gone.
   constexpr std::size_t kMaxBlock = 0xFFFF;
