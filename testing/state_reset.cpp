@@ -14,6 +14,7 @@
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/abort_keys.h"
 #include "doorkit/terminal/avatar_filter.h"
+#include "doorkit/terminal/caller_screen.h"
 #include "doorkit/terminal/backtick_codes.h"
 #include "doorkit/terminal/console_hooks.h"
 #include "doorkit/terminal/door_input.h"
@@ -101,6 +102,7 @@ void ResetDoorKit() {
   ResetAbortKeys();
   ResetBacktickCodes();
   ResetRaControlCodes();
+  ResetCallerScreen();
   ResetAvatarFilter();
   ResetLocalAnsi();
   ResetRemoteTerminal();

@@ -1,9 +1,13 @@
 #include "doorkit/console/chat_repaint.h"
 
+#include <algorithm>
+
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
+#include "doorkit/terminal/caller_screen.h"
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/remote_terminal.h"
+#include "doorkit/terminal/terminal_sequences.h"
 #include "platform/screen.h"
 
 namespace {
@@ -40,12 +44,56 @@ Cell CellAt(const SavedChatScreen& saved, int index) {
 
 SavedChatScreen SaveChatScreen() {
   SavedChatScreen saved;
-  const std::uint8_t* video = VideoMemory();
-  std::copy(video, video + kChatScreenBytes, saved.cells.begin());
-  saved.cursor_col = LocalScreen().cursor_col;
-  saved.cursor_row = LocalScreen().cursor_row;
+  // With the status area shown the sysop's window may hold the picture scrolled or its 24th
+  // line on line 23; the caller's terminal has its own lines, and those are painted again.
+  const bool callers_own = CallerScreenKept() && !Session().LocalSession && CallerHasSequences();
+  const LocalScreenState& screen = callers_own ? CallerScreen() : LocalScreen();
+  std::copy(screen.video.begin(), screen.video.begin() + kChatScreenBytes, saved.cells.begin());
+  saved.cursor_col = screen.cursor_col;
+  saved.cursor_row = std::min(screen.cursor_row, kChatScreenRows - 1);
   saved.remote_attr = Session().RemoteAttr;
+  if (callers_own) {
+    saved.has_rows_below = true;
+    saved.callers_cursor_row = screen.cursor_row;
+    std::copy(screen.video.begin() + kChatScreenBytes, screen.video.begin() + kChatScreenBytes + kRowsBelowBytes,
+              saved.rows_below.begin());
+  }
   return saved;
+}
+
+std::string RowsBelowForCaller(const SavedChatScreen& saved) {
+  const Emulation emulation = CallerEmulation();
+  if (!saved.has_rows_below || emulation == Emulation::kPlain) return {};
+  const auto move = [emulation](int col, int row) {
+    if (emulation == Emulation::kAnsi) return "\x1B[" + Num(row) + ";" + Num(col) + "H";
+    return std::string{avatar::kCommand, avatar::kGotoRowCol, static_cast<char>(row), static_cast<char>(col)};
+  };
+  std::uint8_t shown = saved.remote_attr;
+  const auto colour = [emulation, &shown](std::uint8_t attr) {
+    std::string text = emulation == Emulation::kAnsi ? AnsiColourSequence(shown, attr) : AvatarColourSequence(attr);
+    shown = attr;
+    return text;
+  };
+  std::string text;
+  for (int line = 0; line < 2; ++line) {
+    const int first = line * kScreenColumns;
+    // Up to the last cell that shows something; blanks on black are what the clear left.
+    int end = line == 0 ? kScreenColumns : kScreenColumns - 1;
+    while (end > 0 && saved.rows_below[(first + end - 1) * 2] <= ' ' &&
+           (saved.rows_below[(first + end - 1) * 2 + 1] & 0x70) == 0)
+      --end;
+    if (end == 0) continue;
+    text += move(1, kChatScreenRows + 1 + line);
+    for (int col = 0; col < end; ++col) {
+      const std::uint8_t ch = saved.rows_below[(first + col) * 2];
+      const std::uint8_t attr = saved.rows_below[(first + col) * 2 + 1];
+      if (attr != shown) text += colour(attr);
+      text += static_cast<char>(ch < 0x20 ? ' ' : ch);
+    }
+  }
+  if (text.empty() && saved.callers_cursor_row == saved.cursor_row) return text;
+  if (shown != saved.remote_attr) text += colour(saved.remote_attr);
+  return text + move(saved.cursor_col + 1, saved.callers_cursor_row + 1);
 }
 
 std::vector<std::string> RepaintPieces(const SavedChatScreen& saved) {
@@ -117,4 +165,8 @@ void RestoreChatScreen(const SavedChatScreen& saved) {
   DoorClrScr();
   DoorWrite("`a7:");
   for (const std::string& piece : RepaintPieces(saved)) DoorWrite(piece);
+  if (const std::string below = RowsBelowForCaller(saved); !below.empty()) {
+    AvatarInsertMode = false;
+    SendRemote(below);
+  }
 }

@@ -2,6 +2,7 @@
 
 #include "doorkit/console/status_pages.h"
 #include "doorkit/session/session.h"
+#include "doorkit/terminal/caller_screen.h"
 #include "doorkit/text/text_helpers.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
@@ -57,8 +58,10 @@ void SetCallersWindow(int from, int to) {
   int col = screen.cursor_col;
   int row = screen.cursor_row;
   if (to == kOff) {
+    CallerScreenStop();
     LocalWindow(1, 1, kScreenColumns, kScreenRows);
   } else if (from == kOff) {
+    CallerScreenStart();
     if (row > kFirstRow - 1) row = kFirstRow - 1;
     LocalWindow(1, 1, kScreenColumns, kFirstRow);
   }

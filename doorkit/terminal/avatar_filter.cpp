@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
@@ -15,23 +16,18 @@
 
 namespace {
 
-constexpr std::size_t kCommandCapacity = 255;
 // ^V ^Y len pattern count must fit the command buffer.
-constexpr std::size_t kMaxPattern = kCommandCapacity - 4;
+constexpr std::size_t kMaxPattern = kAvatarCommandCapacity - 4;
 
-BoundedText<kCommandCapacity> g_command;
-// A pattern is being repeated. A pattern inside it is not repeated again but shown as text:
-// nested repeats would multiply the output without bound, and one left open at the end of
-// a pattern would complete in its next repetition and open again there, without end.
-bool g_repeating_pattern = false;
+AvatarFilterState g_state;
 
-std::uint8_t At(std::size_t i) { return g_command[i]; }
+std::uint8_t At(std::size_t i) { return g_state.command[i]; }
 
-// The length of the command in g_command once known; 0 when it is not known yet, and
+// The length of the command in g_state.command once known; 0 when it is not known yet, and
 // kNotACommand when byte 2 names no command.
 constexpr std::size_t kNotACommand = 0xFFFF;
 std::size_t CommandLength() {
-  const std::size_t have = g_command.size();
+  const std::size_t have = g_state.command.size();
   switch (static_cast<char>(At(0))) {
     case avatar::kClearScreen: return 1;
     case avatar::kRepeatChar: return 3;
@@ -63,10 +59,10 @@ std::size_t CommandLength() {
 
 void MoveBy(int dx, int dy) { LocalGotoXY(LocalWhereX() + dx, LocalWhereY() + dy); }
 
-// Performs the complete command in g_command locally and passes it on, except ^V ^Y,
+// Performs the complete command in g_state.command locally and passes it on, except ^V ^Y,
 // which is expanded through the whole output path instead.
 void Perform() {
-  const std::string command(g_command.view());
+  const std::string command(g_state.command.view());
   if (At(0) == avatar::kClearScreen) {
     SendRemote(std::string{avatar::kCommand, avatar::kSetAttr, 0x03});
     TextAttr = 3;
@@ -78,12 +74,12 @@ void Perform() {
   } else {
     const char op = static_cast<char>(At(1));
     if (op == avatar::kRepeatPattern) {
-      g_command.clear();
+      g_state.command.clear();
       const std::string pattern = command.substr(3, static_cast<std::uint8_t>(command[2]));
       // Every repetition goes through the whole output path, so both screens show it.
       struct Repeating {
-        Repeating() { g_repeating_pattern = true; }
-        ~Repeating() { g_repeating_pattern = false; }
+        Repeating() { g_state.repeating_pattern = true; }
+        ~Repeating() { g_state.repeating_pattern = false; }
       } repeating;
       for (int i = static_cast<std::uint8_t>(command.back()); i > 0; --i)
         TextWrite(StdOutput, pattern);
@@ -116,31 +112,33 @@ void Perform() {
     }
   }
   SendRemote(command);
-  g_command.clear();
+  g_state.command.clear();
 }
 
 }  // namespace
 
-bool AvatarCommandOpen() { return !g_command.empty(); }
+bool AvatarCommandOpen() { return !g_state.command.empty(); }
 
 std::string FilterAvatar(std::uint8_t b) {
-  if (g_command.empty() && !AvatarStartsCommand(b)) return std::string(1, static_cast<char>(b));
-  g_command.push_back(b);
+  if (g_state.command.empty() && !AvatarStartsCommand(b)) return std::string(1, static_cast<char>(b));
+  g_state.command.push_back(b);
   const std::size_t length = CommandLength();
-  const bool nested_pattern = g_repeating_pattern && length != 0 && g_command.size() == length &&
+  const bool nested_pattern = g_state.repeating_pattern && length != 0 && g_state.command.size() == length &&
                               At(0) == avatar::kCommand && At(1) == avatar::kRepeatPattern;
   if (length == kNotACommand || nested_pattern) {
     // Not an AVATAR command after all (or a pattern inside a pattern): its bytes are
     // ordinary text.
-    std::string text(g_command.view());
-    g_command.clear();
+    std::string text(g_state.command.view());
+    g_state.command.clear();
     return text;
   }
-  if (length != 0 && g_command.size() == length) Perform();
+  if (length != 0 && g_state.command.size() == length) Perform();
   return {};
 }
 
+void SwapAvatarFilterState(AvatarFilterState& other) { std::swap(g_state, other); }
+
 void ResetAvatarFilter() {
-  g_command.clear();
-  g_repeating_pattern = false;
+  g_state.command.clear();
+  g_state.repeating_pattern = false;
 }

@@ -4,6 +4,7 @@
 
 #include "doorkit/session/session.h"
 #include "doorkit/session/startup_message.h"
+#include "doorkit/terminal/caller_screen.h"
 #include "doorkit/terminal/send_watch.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"
@@ -61,11 +62,19 @@ std::uint16_t FossilStatus() {
 
 void SendRemoteChar(std::uint8_t ch) {
   if (NoPort()) return;
+  if (CallerScreenKept()) [[unlikely]] {
+    if (CallerScreenDrawing()) return;  // only the caller's screen is being drawn
+    CallerScreenSent(std::string_view(reinterpret_cast<const char*>(&ch), 1));
+  }
   if (FossilStatus() & kStatusCarrier) Call(kFossilTransmit, ch);
 }
 
 void SendRemote(std::string_view text) {
   if (NoPort()) return;
+  if (CallerScreenKept()) [[unlikely]] {
+    if (CallerScreenDrawing()) return;  // only the caller's screen is being drawn
+    CallerScreenSent(text);
+  }
   // One write block call per 64 KiB: one status look, each byte counted as a request and
   // taken as a transmit would take it, the rest dropped once carrier is gone.
   constexpr std::size_t kMaxBlock = 0xFFFF;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/local_console.h"
@@ -14,19 +15,10 @@
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
-constexpr int kMaxParameters = 100;  // parameters beyond these are ignored
+constexpr int kMaxParameters = kLocalAnsiMaxParameters;
 constexpr int kMaxCount = 255;       // the count is a byte; it stops there
 
-struct AnsiState {
-  bool in_sequence = false;
-  int count = 0;
-  std::array<std::uint8_t, kMaxParameters + 1> parameters{};  // numbered from 1
-  int highest_set = 0;  // parameters above this one are 0
-  int saved_col = 1;
-  int saved_row = 1;
-};
-
-AnsiState g_ansi;
+LocalAnsiState g_ansi;
 
 // Parameter 1 as a move count: 1 when none was given (an explicit 0 moves nothing).
 int MoveCount() { return g_ansi.count == 0 ? 1 : g_ansi.parameters[1]; }
@@ -239,4 +231,6 @@ void LocalAnsiWriteText(std::string_view text) {
   }
 }
 
-void ResetLocalAnsi() { g_ansi = AnsiState{}; }
+void SwapLocalAnsiState(LocalAnsiState& other) { std::swap(g_ansi, other); }
+
+void ResetLocalAnsi() { g_ansi = LocalAnsiState{}; }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "doorkit/console/status_line.h"
+#include "doorkit/door.h"
 #include "doorkit/session/session.h"
 #include "platform/screen.h"
 #include "tests/doorkit/chat_fixture.h"
@@ -112,5 +114,59 @@ TEST_F(ChatRepaintTest, APlainCallersScreenIsPutBackAsKeptAndTheCallerGetsPlainT
   EXPECT_EQ(SentToCaller(), "\rABBxxxxxx\r\n` X\r\n\r\n" + std::string(79, '=') + "\r\n  z ");
   EXPECT_TRUE(LoopbackDtr());
 }
+
+
+// With the status area shown, a picture of 24 lines scrolls the sysop's window of 23 lines,
+// while the caller's terminal keeps its first line and has the 24th below line 23. The
+// screen kept for the repaint is the caller's, and its lines 24 and 25 go to the caller
+// alone afterwards, in the caller's own codes.
+struct CallerRowsCase {
+  const char* name;
+  bool avatar;
+  std::string below;  // what the caller gets after the repaint
+};
+
+class ChatRepaintCallerRowsTest : public ChatRepaintTest, public ::testing::WithParamInterface<CallerRowsCase> {};
+
+std::string RowOf(const std::uint8_t* cells, int row) {
+  std::string text;
+  for (int col = 0; col < 80; ++col) text += static_cast<char>(cells[(row * 80 + col) * 2]);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST_P(ChatRepaintCallerRowsTest, WithTheStatusAreaTheCallersOwnLinesComeBack) {
+  Session().AnsiOn = true;
+  Session().AvatarOn = GetParam().avatar;
+  Session().ExitInfoRecord.SetStatusPage(10);
+  DoorStatusPage(1);
+  DoorClrScr();
+  for (int line = 1; line <= 24; ++line)
+    DoorWrite("`a" + std::to_string(line == 24 ? 0x1E : 7) + ":Line " + std::to_string(line) +
+              (line < 24 ? "\r\n" : ""));
+  DoorWrite("`a7:");
+  ASSERT_EQ(device_test::ScreenRow(1), "Line 2");  // the sysop's window scrolled
+
+  const SavedChatScreen saved = SaveChatScreen();
+  EXPECT_EQ(RowOf(saved.cells.data(), 0), "Line 1");
+  EXPECT_EQ(RowOf(saved.cells.data(), 22), "Line 23");
+  EXPECT_EQ(RowOf(saved.rows_below.data(), 0), "Line 24");
+  EXPECT_EQ(saved.rows_below[1], 0x1E);
+  EXPECT_EQ(saved.callers_cursor_row, 23);
+  EXPECT_EQ(saved.cursor_row, 22);  // the sysop's window ends there
+
+  ForgetSent();
+  RestoreChatScreen(saved);
+  EXPECT_EQ(device_test::ScreenRow(1), "Line 1");  // both screens show the caller's
+  const std::string& sent = SentToCaller();
+  ASSERT_GE(sent.size(), GetParam().below.size());
+  EXPECT_EQ(sent.substr(sent.size() - GetParam().below.size()), GetParam().below);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Emulations, ChatRepaintCallerRowsTest,
+    ::testing::Values(CallerRowsCase{"Ansi", false, "\x1B[24;1H\x1B[1;33;44mLine 24\x1B[0m\x1B[24;8H"},
+                      CallerRowsCase{"Avatar", true,
+                                     "\x16\x08\x18\x01\x16\x01\x1ELine 24\x16\x01\x07\x16\x08\x18\x08"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

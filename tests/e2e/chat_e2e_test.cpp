@@ -261,4 +261,51 @@ TEST_F(ChatE2eTest, APlainCallersChatEndsWithBothScreensAsTheyWere) {
   EXPECT_EQ(repaint.find_first_of("\x1B\x16\b"), std::string::npos) << repaint;
 }
 
+
+// How many frames of the prompt the caller got from offset on.
+int FramesAfter(const std::string& received, std::size_t offset) {
+  int frames = 0;
+  for (std::size_t at = received.find("press a key", offset); at != std::string::npos;
+       at = received.find("press a key", at + 1))
+    ++frames;
+  return frames;
+}
+
+// A sysop's picture of 24 lines with the status area shown: the sysop's window of 23 lines
+// does not hold what the caller's terminal shows, and after the chat the caller's rows are
+// the ones it had before, not the sysop's.
+TEST_F(ChatE2eTest, TheCallersRowsBelowTheSysopsWindowComeBackAfterAChat) {
+  std::string picture;
+  for (int line = 1; line <= 24; ++line) {
+    picture += "\x1b[0;3" + std::to_string(line % 7 + 1) + "mPicture line " + std::to_string(line);
+    if (line < 24) picture += "\r\n";
+  }
+  MakeFile("VELDRAN.ANS", picture);
+  WriteRecord(true);
+  std::vector<std::string> before, after;
+  int step = 0;
+  std::size_t chat_end = 0;  // the caller's bytes up to the sysop's Esc
+  RunDoor([&](ProgramRun& door) {
+    if (step == 0 && AtPrompt(door.Sysop()) && door.Caller().Shows("press a key")) {
+      before = door.Caller().Rows();
+      door.SysopTypes(kAltC);
+      step = 1;
+    } else if (step == 1 && door.Sysop().Shows("Kari Sysop")) {
+      chat_end = door.Received().size();
+      door.SysopTypes("\x1B");
+      step = 2;
+    } else if (step == 2 && FramesAfter(door.Received(), chat_end) >= 2) {
+      after = door.Caller().Rows();
+      door.CallerTypes(" ");
+      step = 3;
+    }
+  });
+  ASSERT_EQ(step, 3);
+  EXPECT_EQ(run_->Status(), 0);
+  // Row 23 is the prompt's, which goes on moving.
+  before.erase(before.begin() + 22);
+  after.erase(after.begin() + 22);
+  EXPECT_EQ(after, before);
+}
+
 }  // namespace
