@@ -275,10 +275,12 @@ void Look(bool forced) {
   g_port.requests_since_clock = 0;
   const std::int64_t now = LookClockMs();
   if (!forced && !g_port.look_due && now == g_port.last_look_ms) return;
+  // The first look after a wait that found the line with nothing to read: that poll was its read.
+  const bool quiet_since_wait = !forced && g_port.look_due && QuietAtLastWait(g_port.line.in_fd);
   g_port.last_look_ms = now;
   g_port.look_due = false;
   DispatchPendingSignal();  // a hang-up noted since is lost carrier now
-  ReadLine();
+  if (!quiet_since_wait) ReadLine();
   Drain();
   if (g_port.carrier && g_port.line.dcd_watched && !DcdOn()) LoseCarrier();
   if (g_port.carrier && g_port.tx.empty() && g_port.control.empty() && !g_port.kernel_empty)
