@@ -176,10 +176,16 @@ std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame
     colour_changed[i] = shadow.drawn && !(shadow.shown[i] == shown[i]);
   }
 
+  const bool any_colour_changed = std::find(colour_changed.begin(), colour_changed.end(), true) != colour_changed.end();
   std::string out;
   int cur_col = shadow.cursor_col, cur_row = shadow.cursor_row;
   Pen pen;
   for (int row = 0; row < rows; ++row) {
+    // Most frames change a row or two: a row whose cells are all as drawn is passed at once.
+    const std::size_t row_at = static_cast<std::size_t>(row * kScreenColumns) * 2;
+    if (shadow.drawn && !any_colour_changed &&
+        std::memcmp(frame.video.data() + row_at, shadow.video.data() + row_at, static_cast<std::size_t>(columns) * 2) == 0)
+      continue;
     for (int col = 0; col < columns; ++col) {
       const std::size_t at = static_cast<std::size_t>(row * kScreenColumns + col) * 2;
       const std::uint8_t ch = frame.video[at];
