@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -72,19 +73,24 @@ const GlyphTable& GlyphsFor(bool avatar) {
   return avatar ? with_avatar : plain;
 }
 
-// Eight bytes that all go out as they are: below 80h, and for an AVATAR caller none below 20h
-// (where the command bytes are).
-bool EightStayAsTheyAre(std::uint64_t word, bool avatar) {
+// The high bit of each of eight bytes that does not go out as it is: 80h and above, and for
+// an AVATAR caller those below 20h too (where the command bytes are).
+template <bool kAvatar>
+std::uint64_t NotAsTheyAre(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  if ((word & kHighs) != 0) return false;
-  return !avatar || ((word - kOnes * 0x20) & ~word & kHighs) == 0;
+  std::uint64_t marks = word & kHighs;
+  // Below 20h: the subtraction borrows into the high bit (a byte after one at 80h or above
+  // may be marked falsely; the table then copies it as it is).
+  if (kAvatar) marks |= (word - kOnes * 0x20) & ~word & kHighs;
+  return marks;
 }
 
 // Text bytes from the start of bytes into out until one begins an AVATAR command (only a
-// caller with AVATAR commands has such bytes): runs of eight that stay as they are copied
-// whole, every other byte its table entry at once (four bytes stored, its length kept).
-// Gives how many bytes were taken and advances out.
+// caller with AVATAR commands has such bytes): eight bytes are looked at in one step, those
+// before the first that does not stay as it is copied whole, the others each as its table
+// entry (four bytes stored, its length kept). Gives how many bytes were taken and advances
+// out.
 template <bool kAvatar>
 std::size_t EncodeText(const std::uint8_t* bytes, std::size_t count, char*& out) {
   const GlyphTable& glyphs = GlyphsFor(kAvatar);
@@ -97,20 +103,25 @@ std::size_t EncodeText(const std::uint8_t* bytes, std::size_t count, char*& out)
     to += glyph.length;
     return true;
   };
-  for (; i + 8 <= count; i += 8) {
+  while (i + 8 <= count) {
     std::uint64_t word;
     std::memcpy(&word, bytes + i, sizeof word);
-    if (EightStayAsTheyAre(word, kAvatar)) {
-      std::memcpy(to, &word, sizeof word);
+    std::memcpy(to, &word, sizeof word);  // the bytes that stay, and some beyond them
+    const std::uint64_t marks = NotAsTheyAre<kAvatar>(word);
+    if (marks == 0) {
       to += 8;
+      i += 8;
       continue;
     }
-    for (std::size_t k = 0; k < 8; ++k) {
+    // The bytes before the first mark are in place; the rest of the eight by the table.
+    to += static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    for (std::size_t k = static_cast<std::size_t>(std::countr_zero(marks)) / 8; k < 8; ++k) {
       if (!put(bytes[i + k])) {
         out = to;
         return i + k;
       }
     }
+    i += 8;
   }
   for (; i < count && put(bytes[i]); ++i) {
   }
