@@ -3,8 +3,9 @@
 # pseudo-terminal, read all the time):
 #  - the resident size (VmRSS) and proportional size (Pss) of one idle door, and of 8 doors at
 #    once (each on a board of its own);
-#  - one door idle for IDLE_SECONDS (default 60; 600 for the 10-minute figure): its resident
-#    size and descriptors sampled every 5 s, the growth from the first sample to the largest;
+#  - one door idle for IDLE_SECONDS (default 60): its resident size and descriptors sampled
+#    every 5 s, the growth from the first sample to the largest; the kit ends a session after
+#    4 idle minutes, so a longer setting measures up to that end;
 #  - SESSIONS sessions one after another on one node (default 1000): each one's resident size
 #    and descriptors at the prompt, and the board's files (count and bytes, the log apart,
 #    which gains its lines per session by design) before and after.
@@ -99,15 +100,28 @@ door = start_door(work + "/board1")
 drain([door[1]], time.monotonic() + 2.0)
 samples = []
 start = time.monotonic()
+ended_itself = False
 while True:
-    samples.append((status_kb(door[0], "VmRSS"), descriptors(door[0])))
+    rss = status_kb(door[0], "VmRSS")
+    if rss == 0:  # the session ended by itself: the kit's inactivity limit (4 minutes)
+        ended_itself = True
+        break
+    samples.append((rss, descriptors(door[0])))
     if time.monotonic() - start >= idle_seconds:
         break
     drain([door[1]], min(start + idle_seconds, time.monotonic() + 5.0))
-end([door])
-print("idle for %.0f s: VmRSS %d KiB at the start, %d KiB at most, %d KiB at the end (growth %d KiB); descriptors %d, at most %d"
-      % (idle_seconds, samples[0][0], max(s[0] for s in samples), samples[-1][0], max(s[0] for s in samples) - samples[0][0],
-         samples[0][1], max(s[1] for s in samples)))
+lived = time.monotonic() - start
+if ended_itself:
+    drain([door[1]], time.monotonic() + 1.0)
+    os.waitpid(door[0], 0)
+    os.close(door[1])
+else:
+    end([door])
+print("idle for %.0f s%s: VmRSS %d KiB at the start, %d KiB at most, %d KiB at the last sample (growth %d KiB); "
+      "descriptors %d, at most %d"
+      % (lived, " (then the door ended the session for inactivity)" if ended_itself else "", samples[0][0],
+         max(s[0] for s in samples), samples[-1][0], max(s[0] for s in samples) - samples[0][0], samples[0][1],
+         max(s[1] for s in samples)))
 
 # Sessions one after another on one node.
 board = work + "/board2"
