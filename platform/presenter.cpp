@@ -169,9 +169,11 @@ std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame
   const int columns = std::min(kScreenColumns, terminal_columns);
   const int rows = std::min(kScreenRows, TerminalRows(terminal));
 
-  std::array<DacColour, 16> shown{};
+  // The nearest standard colours are found again only when the DAC gave other ones.
+  const bool same_colours = shadow.drawn && shadow.true_colour == terminal.true_colour && shadow.dac == frame.colours;
+  std::array<DacColour, 16> shown = shadow.shown;
   std::array<bool, 16> colour_changed{};
-  for (std::size_t i = 0; i < 16; ++i) {
+  for (std::size_t i = 0; i < 16 && !same_colours; ++i) {
     shown[i] = ShownColour(frame.colours[i], terminal.true_colour);
     colour_changed[i] = shadow.drawn && !(shadow.shown[i] == shown[i]);
   }
@@ -214,6 +216,8 @@ std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame
   shadow.drawn = true;
   shadow.video = frame.video;
   shadow.shown = shown;
+  shadow.dac = frame.colours;
+  shadow.true_colour = terminal.true_colour;
   shadow.cursor_col = cur_col;
   shadow.cursor_row = cur_row;
   shadow.cursor_visible = visible;
