@@ -35,7 +35,7 @@ def start_door(board):
     return pid, fd
 
 def drain(fds, until):
-    while True:
+    while fds:  # until the time, or until every screen has ended
         left = until - time.monotonic()
         if left <= 0:
             return
