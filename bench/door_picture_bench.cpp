@@ -1,12 +1,15 @@
 // The whole door's output for a picture: DoorDisplayFile shows an ANSI picture of 1, 4 or
 // 16 MB from a file to an ANSI caller on a socket pair (the DOS layer's reads, the text
 // device, the output path, the Linux driver, the local screen interpreter), once with no
-// sysop console and once with the sysop's keyboard on a pseudo-terminal. Then 1, 4 and 8
-// doors at once (processes) each showing the 4 MB picture. Every figure is printed beside
-// the raw socket pair measured in the same run (raw_MB/s) and as a share of it (of_raw).
+// sysop console, once with the sysop's keyboard on a pseudo-terminal and once to a caller
+// whose terminal shows UTF-8 ("+utf8"). Then 1, 4 and 8 doors at once (processes) each
+// showing the 4 MB picture. Every repetition is measured between two measurements of the
+// raw socket pair, and the table at the end gives each figure's median beside the median
+// of those (bench/pair_figures.h).
 //
-// Goals: the 4 MB picture at a median of at least 100 MB/s and 12% of the raw socket pair;
-// with the console at least 90% of that; no size and no number of doors worse than linear.
+// Goals: the 4 MB picture at a median of at least 20% of the raw socket pair; with the
+// console at least 90% of that, to a UTF-8 caller at least 80% of that; no size and no
+// number of doors worse than linear.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <pty.h>
@@ -20,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/raw_socket_rate.h"
+#include "bench/pair_figures.h"
 #include "bench/socket_reader.h"
 #include "doorkit/console/default_hooks.h"
 #include "doorkit/door.h"
@@ -77,9 +80,9 @@ class PictureDir {
 };
 
 // A remote ANSI session on the caller's socket, the door's device behind the standard files.
-void StartSession(int door_fd) {
+void StartSession(int door_fd, const char* line_options = "+raw") {
   InstallSignalHandlers();
-  setenv("TUVO_FOSSIL", ("fd:" + std::to_string(door_fd) + "+raw").c_str(), 1);
+  setenv("TUVO_FOSSIL", ("fd:" + std::to_string(door_fd) + line_options).c_str(), 1);
   ResetLocalScreen();
   ResetDoorSession();
   Session().DoorActive = true;
@@ -99,90 +102,127 @@ void EndSession() {
   ResetKeyboard();
 }
 
-void NoteRates(benchmark::State& state, std::size_t bytes_per_iteration, double seconds) {
-  const auto bytes = static_cast<double>(state.iterations()) * static_cast<double>(bytes_per_iteration);
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  NoteShareOfRaw(state, bytes, seconds);
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void ShowPicture(benchmark::State& state, bool with_console) {
-  RawSocketPairRate();  // measured before, never while the door runs
-  const auto bytes = static_cast<std::size_t>(state.range(0)) << 20;
+// Shown often enough that a repetition takes about as long whatever its size.
+int ShowingsFor(std::size_t megabytes) { return static_cast<int>(std::max<std::size_t>(1, 16 / megabytes)); }
+
+enum class Console { kNone, kPseudoTerminal };
+
+void ShowPicture(benchmark::State& state, const std::string& name, Console console, const char* line_options) {
+  const auto megabytes = static_cast<std::size_t>(state.range(0));
+  const std::size_t bytes = megabytes << 20;
   PictureDir dir(bytes);
   SocketReader caller;
   int console_master = -1, console_slave = -1;
-  if (with_console && openpty(&console_master, &console_slave, nullptr, nullptr, nullptr) != 0) {
+  if (console == Console::kPseudoTerminal && openpty(&console_master, &console_slave, nullptr, nullptr, nullptr) != 0) {
     state.SkipWithError("openpty");
     return;
   }
-  StartSession(caller.door_fd());
-  if (with_console) SetKeyboardInput(console_slave);
-  const auto start = std::chrono::steady_clock::now();
+  StartSession(caller.door_fd(), line_options);
+  if (console == Console::kPseudoTerminal) SetKeyboardInput(console_slave);
+  const int showings = ShowingsFor(megabytes);
   for (auto _ : state) {
-    if (DoorDisplayFile("PICTURE", "", false) != kDisplayShown) state.SkipWithError("not shown");
+    MeasureBesidePair(name + ", " + std::to_string(megabytes) + " MB", [&] {
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < showings; ++i)
+        if (DoorDisplayFile("PICTURE", "", false) != kDisplayShown) state.SkipWithError("not shown");
+      return std::pair{static_cast<double>(bytes) * showings, SecondsSince(start)};
+    });
   }
-  NoteRates(state, bytes, SecondsSince(start));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes) * showings);
   EndSession();
-  if (with_console) {
+  if (console == Console::kPseudoTerminal) {
     close(console_master);
     close(console_slave);
   }
 }
 
-void BM_RawSocketPair(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(64.0 * (1 << 20) / MeasureRawSocketPairRate());
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (64 << 20));
+void BM_PictureToCaller(benchmark::State& state) { ShowPicture(state, "picture", Console::kNone, "+raw"); }
+void BM_PictureToCallerWithConsole(benchmark::State& state) {
+  ShowPicture(state, "picture, console on a pty", Console::kPseudoTerminal, "+raw");
+}
+void BM_PictureToUtf8Caller(benchmark::State& state) {
+  ShowPicture(state, "picture, +utf8 caller", Console::kNone, "+raw+utf8");
 }
 
-void BM_PictureToCaller(benchmark::State& state) { ShowPicture(state, false); }
-void BM_PictureToCallerWithConsole(benchmark::State& state) { ShowPicture(state, true); }
-
 // N doors at once, each a process of its own with its own caller, each showing the 4 MB
-// picture once per iteration; bytes are those of all doors together.
+// picture twice per repetition; bytes are those of all doors together.
 void BM_DoorsAtOnce(benchmark::State& state) {
-  RawSocketPairRate();
   const int doors = static_cast<int>(state.range(0));
   constexpr std::size_t kBytes = 4u << 20;
+  constexpr int kShowings = 2;
   PictureDir dir(kBytes);
-  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    std::vector<pid_t> children;
-    for (int i = 0; i < doors; ++i) {
-      const pid_t pid = fork();
-      if (pid == 0) {
-        SocketReader caller;
-        StartSession(caller.door_fd());
-        const int result = DoorDisplayFile("PICTURE", "", false);
-        EndSession();
-        _exit(result == kDisplayShown ? 0 : 1);
+    MeasureBesidePair(std::to_string(doors) + " doors at once, 4 MB each", [&] {
+      const auto start = std::chrono::steady_clock::now();
+      std::vector<pid_t> children;
+      for (int i = 0; i < doors; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+          SocketReader caller;
+          StartSession(caller.door_fd());
+          bool shown = true;
+          for (int k = 0; k < kShowings; ++k) shown = shown && DoorDisplayFile("PICTURE", "", false) == kDisplayShown;
+          EndSession();
+          _exit(shown ? 0 : 1);
+        }
+        children.push_back(pid);
       }
-      children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("a door failed");
-    }
+      for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("a door failed");
+      }
+      return std::pair{static_cast<double>(kBytes) * kShowings * doors, SecondsSince(start)};
+    });
   }
-  NoteRates(state, kBytes * static_cast<std::size_t>(doors), SecondsSince(start));
 }
 
 double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_RawSocketPair)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureToCaller)
     ->Arg(1)->Arg(4)->Arg(16)
-    ->Repetitions(5)->ComputeStatistics("min", Min)->ComputeStatistics("max", Max)
+    ->Iterations(1)->Repetitions(5)->ComputeStatistics("min", Min)->ComputeStatistics("max", Max)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PictureToCallerWithConsole)
     ->Arg(4)
-    ->Repetitions(5)->ComputeStatistics("min", Min)->ComputeStatistics("max", Max)
+    ->Iterations(1)->Repetitions(5)->ComputeStatistics("min", Min)->ComputeStatistics("max", Max)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PictureToUtf8Caller)
+    ->Arg(4)
+    ->Iterations(1)->Repetitions(5)->ComputeStatistics("min", Min)->ComputeStatistics("max", Max)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DoorsAtOnce)
     ->Arg(1)->Arg(4)->Arg(8)
-    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Time per megabyte of a figure against that of another: 1.0 is linear.
+void PrintGrowth(const std::string& what, const std::string& name, double units, const std::string& of) {
+  const double a = MedianRate(name), b = MedianRate(of);
+  if (a <= 0 || b <= 0) return;
+  std::printf("%-60s %5.2f  (%.0fx the work; 1.00 is linear, above it worse)\n", what.c_str(), b / a, units);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintPairFigures();
+  std::printf("\n");
+  std::printf("%-60s %5.1f%%  (goal at least 20%%)\n", "picture, 4 MB, share of the raw pair",
+              100 * MedianRate("picture, 4 MB") / Median(PairFigureNamed("picture, 4 MB").pair));
+  PrintRatio("console on a pty against none, 4 MB", "picture, console on a pty, 4 MB", "picture, 4 MB", 0.9);
+  PrintRatio("+utf8 caller against a CP437 caller, 4 MB", "picture, +utf8 caller, 4 MB", "picture, 4 MB", 0.8);
+  PrintGrowth("time per byte, 4 MB against 1 MB", "picture, 4 MB", 4, "picture, 1 MB");
+  PrintGrowth("time per byte, 16 MB against 1 MB", "picture, 16 MB", 16, "picture, 1 MB");
+  // Doors at once share the machine's cores: per door, the time for its bytes.
+  PrintGrowth("time per byte, 4 doors against 1", "4 doors at once, 4 MB each", 4, "1 doors at once, 4 MB each");
+  PrintGrowth("time per byte, 8 doors against 1", "8 doors at once, 4 MB each", 8, "1 doors at once, 4 MB each");
+  return 0;
+}

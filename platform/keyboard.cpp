@@ -44,16 +44,18 @@ void LoseInput() {
 
 // Whether to ask the terminal now: at most once a millisecond of the coarse steady clock
 // (a key check per byte of output must not cost a system call per byte), and always after
-// a wait, which a key may have ended. With a time source installed every check asks.
+// a wait, which a key may have ended, unless that wait found the terminal with nothing to
+// read: its poll was the look. With a time source installed every check asks.
 bool TerminalLookDue() {
   if (InstalledTimeSource() != nullptr) return true;
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
   const std::int64_t now_ms = ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
-  if (now_ms == g_last_look_ms && WaitsMade() == g_waits_at_look) return false;
+  const bool after_wait = WaitsMade() != g_waits_at_look;
+  if (now_ms == g_last_look_ms && !after_wait) return false;
   g_last_look_ms = now_ms;
   g_waits_at_look = WaitsMade();
-  return true;
+  return !(after_wait && QuietAtLastWait(g_input_fd));
 }
 
 // Reads what the terminal has sent so far, without blocking, but at most a few buffers a

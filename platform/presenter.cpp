@@ -169,17 +169,25 @@ std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame
   const int columns = std::min(kScreenColumns, terminal_columns);
   const int rows = std::min(kScreenRows, TerminalRows(terminal));
 
-  std::array<DacColour, 16> shown{};
+  // The nearest standard colours are found again only when the DAC gave other ones.
+  const bool same_colours = shadow.drawn && shadow.true_colour == terminal.true_colour && shadow.dac == frame.colours;
+  std::array<DacColour, 16> shown = shadow.shown;
   std::array<bool, 16> colour_changed{};
-  for (std::size_t i = 0; i < 16; ++i) {
+  for (std::size_t i = 0; i < 16 && !same_colours; ++i) {
     shown[i] = ShownColour(frame.colours[i], terminal.true_colour);
     colour_changed[i] = shadow.drawn && !(shadow.shown[i] == shown[i]);
   }
 
+  const bool any_colour_changed = std::find(colour_changed.begin(), colour_changed.end(), true) != colour_changed.end();
   std::string out;
   int cur_col = shadow.cursor_col, cur_row = shadow.cursor_row;
   Pen pen;
   for (int row = 0; row < rows; ++row) {
+    // Most frames change a row or two: a row whose cells are all as drawn is passed at once.
+    const std::size_t row_at = static_cast<std::size_t>(row * kScreenColumns) * 2;
+    if (shadow.drawn && !any_colour_changed &&
+        std::memcmp(frame.video.data() + row_at, shadow.video.data() + row_at, static_cast<std::size_t>(columns) * 2) == 0)
+      continue;
     for (int col = 0; col < columns; ++col) {
       const std::size_t at = static_cast<std::size_t>(row * kScreenColumns + col) * 2;
       const std::uint8_t ch = frame.video[at];
@@ -208,6 +216,8 @@ std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame
   shadow.drawn = true;
   shadow.video = frame.video;
   shadow.shown = shown;
+  shadow.dac = frame.colours;
+  shadow.true_colour = terminal.true_colour;
   shadow.cursor_col = cur_col;
   shadow.cursor_row = cur_row;
   shadow.cursor_visible = visible;

@@ -36,6 +36,8 @@ struct PresenterShadow {
   bool drawn = false;  // false: nothing known, the next present draws everything
   std::array<std::uint8_t, kVideoBytes> video{};
   std::array<DacColour, 16> shown{};  // each text colour as last drawn
+  std::array<DacColour, 16> dac{};    // ... and the DAC colour it was drawn for
+  bool true_colour = false;           // ... on a terminal with 24-bit colour or not
   int cursor_col = -1, cursor_row = -1;  // the terminal's cursor; -1 when not known
   bool cursor_visible = false;
   int local_cursor_row = 0;  // the local screen's cursor at the last present

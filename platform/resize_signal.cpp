@@ -3,20 +3,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
 namespace {
 
 int g_pipe[2] = {-1, -1};
-volatile std::sig_atomic_t g_changed = 0;
+std::atomic<bool> g_changed{false};
+static_assert(std::atomic<bool>::is_always_lock_free);  // so the handler may set it
 
-// Async-signal-safe: a flag and one byte into a non-blocking pipe.
+// Async-signal-safe: one byte into a non-blocking pipe, then the flag. The byte goes first,
+// so the flag set means the byte is there to be emptied.
 void OnWindowChange(int) {
   const int saved_errno = errno;
-  g_changed = 1;
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = write(g_pipe[1], &byte, 1);
+  g_changed.store(true);
   errno = saved_errno;
 }
 
@@ -34,14 +37,14 @@ int WatchWindowSize() {
 }
 
 bool TakeWindowSizeChange() {
-  // The flag first: a change that comes while the pipe is emptied stays noted for the next
-  // call (every present asks).
-  const bool changed = g_changed != 0;
-  g_changed = 0;
+  // The flag first, taken in one step: a change that comes while the pipe is emptied stays
+  // noted for the next call (every present asks). Without a change the pipe is empty, and
+  // is not read: every frame asks.
+  if (!g_changed.exchange(false)) return false;
   char bytes[64];
   while (g_pipe[0] >= 0 && read(g_pipe[0], bytes, sizeof bytes) > 0) {
   }
-  return changed;
+  return true;
 }
 
 void ResetResizeSignal() { TakeWindowSizeChange(); }

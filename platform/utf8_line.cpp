@@ -1,6 +1,9 @@
 #include "platform/utf8_line.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -39,23 +42,91 @@ void AppendUtf8(char32_t cp, std::string& out) {
   }
 }
 
-// The UTF-8 of the glyphs 80h-FFh, made once.
-struct HighGlyph {
+// What each byte of text becomes, as one four-byte entry: its UTF-8 bytes and their count.
+// A byte that begins an AVATAR command has no entry (count 0) in the table for AVATAR callers.
+struct Glyph {
   char bytes[3];
   std::uint8_t length;
 };
-const std::array<HighGlyph, 128>& HighGlyphs() {
-  static const auto table = [] {
-    std::array<HighGlyph, 128> t{};
-    for (std::size_t b = 0x80; b < 0x100; ++b) {
-      std::string utf8;
-      AppendUtf8(cp437::kGlyphs[b], utf8);
-      HighGlyph& glyph = t[b - 0x80];
-      glyph.length = static_cast<std::uint8_t>(utf8.copy(glyph.bytes, sizeof glyph.bytes));
+static_assert(sizeof(Glyph) == 4);
+using GlyphTable = std::array<Glyph, 256>;
+
+GlyphTable MakeGlyphTable(bool avatar) {
+  GlyphTable t{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    Glyph& glyph = t[b];
+    if (avatar && (b == kAvatarLead || b == kAvatarRepeatChar)) continue;
+    if (b < 0x80) {
+      glyph = {{static_cast<char>(b), 0, 0}, 1};
+      continue;
     }
-    return t;
-  }();
-  return table;
+    std::string utf8;
+    AppendUtf8(cp437::kGlyphs[b], utf8);
+    glyph.length = static_cast<std::uint8_t>(utf8.copy(glyph.bytes, sizeof glyph.bytes));
+  }
+  return t;
+}
+
+const GlyphTable& GlyphsFor(bool avatar) {
+  static const GlyphTable plain = MakeGlyphTable(false);
+  static const GlyphTable with_avatar = MakeGlyphTable(true);
+  return avatar ? with_avatar : plain;
+}
+
+// The high bit of each of eight bytes that does not go out as it is: 80h and above, and for
+// an AVATAR caller those below 20h too (where the command bytes are).
+template <bool kAvatar>
+std::uint64_t NotAsTheyAre(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  std::uint64_t marks = word & kHighs;
+  // Below 20h: the subtraction borrows into the high bit (a byte after one at 80h or above
+  // may be marked falsely; the table then copies it as it is).
+  if (kAvatar) marks |= (word - kOnes * 0x20) & ~word & kHighs;
+  return marks;
+}
+
+// Text bytes from the start of bytes into out until one begins an AVATAR command (only a
+// caller with AVATAR commands has such bytes): eight bytes are looked at in one step, those
+// before the first that does not stay as it is copied whole, the others each as its table
+// entry (four bytes stored, its length kept). Gives how many bytes were taken and advances
+// out.
+template <bool kAvatar>
+std::size_t EncodeText(const std::uint8_t* bytes, std::size_t count, char*& out) {
+  const GlyphTable& glyphs = GlyphsFor(kAvatar);
+  char* to = out;
+  std::size_t i = 0;
+  const auto put = [&](std::uint8_t byte) {
+    const Glyph& glyph = glyphs[byte];
+    if (kAvatar && glyph.length == 0) return false;
+    std::memcpy(to, &glyph, sizeof glyph);
+    to += glyph.length;
+    return true;
+  };
+  while (i + 8 <= count) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    std::memcpy(to, &word, sizeof word);  // the bytes that stay, and some beyond them
+    const std::uint64_t marks = NotAsTheyAre<kAvatar>(word);
+    if (marks == 0) {
+      to += 8;
+      i += 8;
+      continue;
+    }
+    // The bytes before the first mark are in place; the rest of the eight by the table.
+    to += static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    for (std::size_t k = static_cast<std::size_t>(std::countr_zero(marks)) / 8; k < 8; ++k) {
+      if (!put(bytes[i + k])) {
+        out = to;
+        return i + k;
+      }
+    }
+    i += 8;
+  }
+  for (; i < count && put(bytes[i]); ++i) {
+  }
+  out = to;
+  return i;
 }
 
 // The CP437 byte 80h-FFh of a code point, or -1.
@@ -73,26 +144,28 @@ int HighByteOf(char32_t cp) {
 
 }  // namespace
 
-void Utf8Line::Encode(std::string_view bytes, std::string& out) {
-  const auto stays = [this](std::uint8_t b) {
-    return b < 0x80 && !(avatar_ && (b == kAvatarLead || b == kAvatarRepeatChar));
-  };
+std::size_t Utf8Line::Encode(const std::uint8_t* bytes, std::size_t count, char* out) {
+  char* const start = out;
   std::size_t i = 0;
-  while (i < bytes.size()) {
-    if (out_state_ == Out::kText) {  // text: runs that stay as they are, glyphs from the table
-      const std::size_t from = i;
-      while (i < bytes.size() && stays(static_cast<std::uint8_t>(bytes[i]))) ++i;
-      out.append(bytes.data() + from, i - from);
-      if (i == bytes.size()) return;
-      if (const auto b = static_cast<std::uint8_t>(bytes[i]); b >= 0x80) {
-        const HighGlyph& glyph = HighGlyphs()[b - 0x80];
-        out.append(glyph.bytes, glyph.length);
-        ++i;
-        continue;
-      }
+  while (i < count) {
+    if (out_state_ == Out::kText) {
+      i += avatar_ ? EncodeText<true>(bytes + i, count - i, out) : EncodeText<false>(bytes + i, count - i, out);
+      if (i == count) break;
     }
-    Encode(static_cast<std::uint8_t>(bytes[i++]), out);
+    // A command's bytes, one at a time through the state machine.
+    scratch_.clear();
+    Encode(bytes[i++], scratch_);
+    out = std::copy(scratch_.begin(), scratch_.end(), out);
   }
+  return static_cast<std::size_t>(out - start);
+}
+
+void Utf8Line::Encode(std::string_view bytes, std::string& out) {
+  const std::size_t before = out.size();
+  out.resize(before + MostBytesFor(bytes.size()));
+  const std::size_t written =
+      Encode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out.data() + before);
+  out.resize(before + written);
 }
 
 void Utf8Line::Encode(std::uint8_t byte, std::string& out) {

@@ -22,6 +22,11 @@ class Utf8Line {
   void Encode(std::uint8_t byte, std::string& out);
   // Bytes of the door's output, as Encode takes them one by one.
   void Encode(std::string_view bytes, std::string& out);
+  // The same into out, which has room for MostBytesFor(count) bytes; gives the bytes written.
+  std::size_t Encode(const std::uint8_t* bytes, std::size_t count, char* out);
+  // Room for the encoding of count bytes: three for a glyph, and one more because a glyph's
+  // table entry is stored whole.
+  static constexpr std::size_t MostBytesFor(std::size_t count) { return 3 * count + 1; }
   // Bytes the caller sent, as CP437 keys.
   void Decode(std::string_view bytes, std::string& out);
 
@@ -29,6 +34,7 @@ class Utf8Line {
   enum class Out : std::uint8_t { kText, kAvatarCommand, kPatternLength, kArguments };
   bool avatar_ = false;
   Out out_state_ = Out::kText;
+  std::string scratch_;  // a command byte's encoding
   std::size_t arguments_left_ = 0;
 
   int continuations_left_ = 0;  // of the sequence being decoded

@@ -1,6 +1,7 @@
 #include "platform/wait.h"
 
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,16 @@ PresentWatchHook g_present_watch = nullptr;
 constexpr int kMaxPresentWatches = 4;
 SerialWaitHook g_serial_wait = nullptr;
 std::uint64_t g_waits = 0;
+// The watched descriptors that had nothing to read when the last wait ended, and when it
+// ended on the coarse steady clock.
+std::vector<int> g_quiet;
+std::int64_t g_quiet_at_ms = -1;
+
+std::int64_t CoarseSteadyMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
+}
 
 // Rounded up: a wait measured in whole milliseconds would end up to one early.
 int MsUntil(std::chrono::steady_clock::time_point deadline) {
@@ -27,6 +38,7 @@ int MsUntil(std::chrono::steady_clock::time_point deadline) {
 
 void Block(int timeout_ms, bool with_watched) {
   ++g_waits;
+  g_quiet.clear();
   DispatchPendingSignal();
   if (g_serial_wait != nullptr) g_serial_wait();
   if (TimeSource* source = InstalledTimeSource()) {
@@ -61,6 +73,11 @@ void Block(int timeout_ms, bool with_watched) {
       PresentBeforeWait();
       if (MsUntil(deadline) > 0) continue;
     }
+    if (n >= 0) {
+      for (std::size_t i = 0; i < own; ++i)
+        if (fds[i].revents == 0 && fds[i].fd != SignalPipeFd()) g_quiet.push_back(fds[i].fd);
+      g_quiet_at_ms = CoarseSteadyMs();
+    }
     break;
   }
   if (!fds.empty() && fds[0].fd == SignalPipeFd() && (fds[0].revents & POLLIN)) {
@@ -92,6 +109,11 @@ void Delay(unsigned delay_ms) { SleepMs(static_cast<int>(delay_ms)); }
 
 std::uint64_t WaitsMade() { return g_waits; }
 
+bool QuietAtLastWait(int fd) {
+  if (fd < 0 || std::find(g_quiet.begin(), g_quiet.end(), fd) == g_quiet.end()) return false;
+  return CoarseSteadyMs() == g_quiet_at_ms;  // what that poll saw is as fresh as a look now
+}
+
 void WatchDescriptor(int fd) {
   if (fd >= 0 && std::find(g_watched.begin(), g_watched.end(), fd) == g_watched.end()) g_watched.push_back(fd);
 }
@@ -112,4 +134,5 @@ void ResetWaits() {
   g_present = nullptr;
   g_present_watch = nullptr;
   g_serial_wait = nullptr;
+  g_quiet.clear();
 }

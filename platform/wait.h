@@ -24,6 +24,12 @@ void Delay(unsigned delay_ms);
 // once a millisecond looks again whenever this has moved (a wait may have ended for it).
 std::uint64_t WaitsMade();
 
+// Whether the last wait watched fd, found nothing to read on it when it ended, and ended in
+// this millisecond of the coarse steady clock. A reader that looks after every wait and at
+// most once a millisecond may take that poll as its look: what came since then ends the
+// next wait at once.
+bool QuietAtLastWait(int fd);
+
 // Descriptors whose input ends a wait. Up to a handful; the same fd twice counts once.
 void WatchDescriptor(int fd);
 void UnwatchDescriptor(int fd);

@@ -45,6 +45,7 @@ namespace {
 // many system calls a screen costs.
 constexpr std::size_t kDeviceTransmitBufferBytes = 4096;
 constexpr std::size_t kStreamTransmitBufferBytes = 16384;
+constexpr std::size_t kUtf8StreamTransmitBufferBytes = 3 * kStreamTransmitBufferBytes;
 constexpr std::size_t kReceiveBufferBytes = 4096;
 // Telnet answers waiting for a peer that does not read.
 constexpr std::size_t kControlQueueLimitBytes = 16 * 1024;
@@ -274,10 +275,12 @@ void Look(bool forced) {
   g_port.requests_since_clock = 0;
   const std::int64_t now = LookClockMs();
   if (!forced && !g_port.look_due && now == g_port.last_look_ms) return;
+  // The first look after a wait that found the line with nothing to read: that poll was its read.
+  const bool quiet_since_wait = !forced && g_port.look_due && QuietAtLastWait(g_port.line.in_fd);
   g_port.last_look_ms = now;
   g_port.look_due = false;
   DispatchPendingSignal();  // a hang-up noted since is lost carrier now
-  ReadLine();
+  if (!quiet_since_wait) ReadLine();
   Drain();
   if (g_port.carrier && g_port.line.dcd_watched && !DcdOn()) LoseCarrier();
   if (g_port.carrier && g_port.tx.empty() && g_port.control.empty() && !g_port.kernel_empty)
@@ -432,6 +435,9 @@ void Init(FossilRegs& regs) {
   if (channel->utf8 || CharsetIsUtf8()) {
     g_port.utf8 = std::make_unique<Utf8Line>();
     g_port.utf8->SetAvatarCommands(g_avatar_commands);
+    // A glyph is up to three bytes on the line: behind a socket or a pipe the buffer holds as
+    // many of the door's bytes as for a CP437 caller, so a screen costs no more writes.
+    if (g_port.tx_limit == kStreamTransmitBufferBytes) g_port.tx_limit = kUtf8StreamTransmitBufferBytes;
   }
   WatchDescriptor(line.in_fd);
   SetSignalAction(OnPortSignal);
@@ -478,10 +484,11 @@ void QueueForLine(const std::uint8_t* bytes, std::size_t count) {
 // Bytes into the transmit buffer: as UTF-8 for a caller who asked for it, escaped for the line.
 void Queue(const std::uint8_t* bytes, std::size_t count) {
   if (g_port.utf8) {
-    std::string& glyphs = g_port.glyphs;  // at most three bytes a byte
-    glyphs.clear();
-    g_port.utf8->Encode(std::string_view(reinterpret_cast<const char*>(bytes), count), glyphs);
-    QueueForLine(reinterpret_cast<const std::uint8_t*>(glyphs.data()), glyphs.size());
+    // Into a buffer kept by the port: it only grows, so its room is never cleared again.
+    std::string& glyphs = g_port.glyphs;
+    if (glyphs.size() < Utf8Line::MostBytesFor(count)) glyphs.resize(Utf8Line::MostBytesFor(count));
+    const std::size_t length = g_port.utf8->Encode(bytes, count, glyphs.data());
+    QueueForLine(reinterpret_cast<const std::uint8_t*>(glyphs.data()), length);
   } else {
     QueueForLine(bytes, count);
   }

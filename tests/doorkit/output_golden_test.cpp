@@ -1,6 +1,6 @@
 // The whole output path, byte for byte: displays written through the door's text device to a
 // caller on a telnet socket (the Linux driver, with a thread reading the other end), for
-// ANSI, AVATAR and plain callers. What the caller received and the final local screen are
+// ANSI, AVATAR and plain callers, each also with a terminal that shows UTF-8 ("+utf8"). What the caller received and the final local screen are
 // compared with files in tests/golden/output made from a known-good build; the caller's
 // bytes of the 1 MB screen are kept as their size and SHA-256. Any change to the path that
 // alters a single byte fails here.
@@ -260,7 +260,17 @@ const char* EmulationName(Emulation e) {
   return "?";
 }
 
-class OutputGoldenTest : public DeviceTest, public ::testing::WithParamInterface<Emulation> {
+// A caller: the emulation, and whether its terminal shows UTF-8 instead of CP437.
+struct Caller {
+  Emulation emulation;
+  bool utf8;
+};
+
+std::string CallerName(const Caller& caller) {
+  return std::string(EmulationName(caller.emulation)) + (caller.utf8 ? "_utf8" : "");
+}
+
+class OutputGoldenTest : public DeviceTest, public ::testing::WithParamInterface<Caller> {
  protected:
   void SetUp() override {
     DeviceTest::SetUp();
@@ -268,9 +278,10 @@ class OutputGoldenTest : public DeviceTest, public ::testing::WithParamInterface
     while (TakePendingSignal() != 0) {
     }  // a signal an earlier test left noted would be this caller's hang-up
     ASSERT_GE(caller_.door_fd(), 0);
-    setenv("TUVO_FOSSIL", ("fd:" + std::to_string(caller_.door_fd())).c_str(), 1);
+    const std::string line = "fd:" + std::to_string(caller_.door_fd()) + (GetParam().utf8 ? "+utf8" : "");
+    setenv("TUVO_FOSSIL", line.c_str(), 1);
     FossilInit();
-    SetEmulation(GetParam());
+    SetEmulation(GetParam().emulation);
     TextAttr = 7;
     Session().RemoteAttr = 7;
   }
@@ -290,7 +301,7 @@ class OutputGoldenTest : public DeviceTest, public ::testing::WithParamInterface
   }
 
   std::string Named(std::string_view display, std::string_view what) const {
-    return std::string(display) + "." + EmulationName(GetParam()) + "." + std::string(what);
+    return std::string(display) + "." + CallerName(GetParam()) + "." + std::string(what);
   }
 
   CallerCapture caller_;
@@ -339,11 +350,11 @@ TEST_P(OutputGoldenFileTest, AMegabyteDisplayFileReachesBothScreensAsBefore) {
   CompareWithGolden(Named("megabyte_file", "caller.sha256"), SizeAndDigest(CallerBytes()));
 }
 
-const auto kEmulations = ::testing::Values(Emulation::kAnsi, Emulation::kAvatar, Emulation::kPlain);
-auto EmulationLabel = [](const ::testing::TestParamInfo<Emulation>& info) {
-  return std::string(EmulationName(info.param));
-};
-INSTANTIATE_TEST_SUITE_P(Callers, OutputGoldenTest, kEmulations, EmulationLabel);
-INSTANTIATE_TEST_SUITE_P(Callers, OutputGoldenFileTest, kEmulations, EmulationLabel);
+const auto kCallers = ::testing::Values(
+    Caller{Emulation::kAnsi, false}, Caller{Emulation::kAvatar, false}, Caller{Emulation::kPlain, false},
+    Caller{Emulation::kAnsi, true}, Caller{Emulation::kAvatar, true}, Caller{Emulation::kPlain, true});
+auto CallerLabel = [](const ::testing::TestParamInfo<Caller>& info) { return CallerName(info.param); };
+INSTANTIATE_TEST_SUITE_P(Callers, OutputGoldenTest, kCallers, CallerLabel);
+INSTANTIATE_TEST_SUITE_P(Callers, OutputGoldenFileTest, kCallers, CallerLabel);
 
 }  // namespace

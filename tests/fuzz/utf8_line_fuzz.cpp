@@ -1,5 +1,5 @@
 // Any bytes as what a UTF-8 caller types (in pieces of any size), and as the door's output
-// to such a caller.
+// to such a caller, byte by byte and in blocks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string sent;
     for (const std::uint8_t b : bytes) out.Encode(b, sent);
     Check(sent.size() <= 3 * size);
+    // In blocks of the piece size, the same bytes as one by one.
+    Utf8Line blocks;
+    blocks.SetAvatarCommands(avatar);
+    std::string sent_in_blocks;
+    for (std::size_t at = 0; at < size; at += piece * 5) blocks.Encode(bytes.substr(at, piece * 5), sent_in_blocks);
+    Check(sent_in_blocks == sent);
   }
   return 0;
 }

@@ -53,6 +53,17 @@ TEST_F(KeyboardTest, OnTheRealClockAKeyThatEndsAWaitIsSeenAtOnce) {
   EXPECT_EQ(LocalReadKey(), 'k');
 }
 
+// A wait that found the terminal quiet counts as the look after it; a key typed after that
+// wait is still seen at the next look a millisecond on.
+TEST_F(KeyboardTest, OnTheRealClockAKeyAfterAQuietWaitIsSeenAMillisecondLater) {
+  UseRealClock();
+  WaitForInput(1);  // ends with nothing typed
+  Type("k");
+  usleep(5000);  // the coarse clock's grain is a few milliseconds
+  ASSERT_TRUE(LocalKeyPressed());
+  EXPECT_EQ(LocalReadKey(), 'k');
+}
+
 TEST_F(KeyboardTest, SequenceSplitAcrossReadsBecomesOneKey) {
   Type("\x1B[");
   EXPECT_FALSE(LocalKeyPressed());

@@ -649,6 +649,7 @@ TEST_F(SerialDriverTest, Utf8CallerGetsGlyphsAndTypesKeys) {
     if (by_charset) setenv("TUVO_CHARSET", "UTF8", 1);
     OpenSocketPair(by_charset ? "" : "+utf8");
     unsetenv("TUVO_CHARSET");
+    EXPECT_EQ(SerialTransmitBufferBytes(), 3 * 16384u);  // as many of the door's bytes as glyphs
     Send("\xC4\xFF" "a");
     EXPECT_EQ(PeerTake(), "\u2500\u00A0" "a");
     PeerWrite("\xC3");  // half of an e acute

@@ -50,16 +50,18 @@ TEST_F(Utf8LineTest, GlyphsGoOutAsUtf8AndCommandsAsTheyAre) {
 TEST_F(Utf8LineTest, BlocksGoOutAsTheirBytesDoOneByOne) {
   std::mt19937 random(11);
   const std::string pieces[] = {"\x16\x01\x8F", "\x19\xDB\x05", "\x16\x19\x02\xDB\xB0\x03", "\x16\x08\x05",
-                                "\xC4\xDB\xFF", "text ", "\x1B[1m", "\x16\x7F"};
+                                "\xC4\xDB\xFF", "text ", "\x1B[1m", "\x16\x7F",
+                                "a run of plain text longer than eight", "\r\n\t\x07", "\x80\x81\x82\xFE"};
   for (int round = 0; round < 500; ++round) {
     std::string bytes;
     while (bytes.size() < 60) bytes += pieces[random() % std::size(pieces)];
+    bytes += bytes;  // blocks long enough for runs of eight at every place
     for (bool avatar : {false, true}) {
       Utf8Line line;
       line.SetAvatarCommands(avatar);
       std::string out;
       for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t length = std::min<std::size_t>(random() % 9, bytes.size() - at);
+        const std::size_t length = std::min<std::size_t>(random() % 41, bytes.size() - at);
         line.Encode(std::string_view(bytes).substr(at, length), out);
         at += length;
       }

@@ -50,4 +50,37 @@ TEST_F(WaitTest, APresenterWatchRunsThePresenterAgainWithoutEndingTheWait) {
   EXPECT_EQ(g_presents, 3);  // once before the wait, twice for the ready terminal; then quiet
 }
 
+// A wait tells which watched descriptors had nothing to read when it ended: a reader may take
+// that as its look, so it must never say so of one that had input, or after a sleep that
+// did not watch it.
+TEST_F(WaitTest, TheLastWaitTellsWhichWatchedDescriptorsWereQuiet) {
+  ASSERT_FALSE(TestClockActive());
+  int other[2];
+  ASSERT_EQ(pipe(other), 0);
+  WatchDescriptor(pipe_[0]);
+  WatchDescriptor(other[0]);
+  // Quiet is said only in the millisecond the wait ended: a loaded machine may let the
+  // coarse clock move before the question, so a few waits are allowed to find one.
+  const auto quiet_after_a_wait = [](int timeout_ms, int fd) {
+    for (int tries = 0; tries < 20; ++tries) {
+      WaitForInput(timeout_ms);
+      if (QuietAtLastWait(fd)) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(quiet_after_a_wait(1, pipe_[0]));
+  EXPECT_FALSE(QuietAtLastWait(pipe_[1]));  // not watched
+  ASSERT_EQ(write(other[1], "k", 1), 1);
+  EXPECT_TRUE(quiet_after_a_wait(1000, pipe_[0]));
+  EXPECT_FALSE(QuietAtLastWait(other[0]));  // it had input: the wait ended for it
+  char byte = 0;
+  ASSERT_EQ(read(other[0], &byte, 1), 1);
+  SleepMs(1);
+  EXPECT_FALSE(QuietAtLastWait(pipe_[0]));  // a sleep looks at no input
+  UnwatchDescriptor(pipe_[0]);
+  UnwatchDescriptor(other[0]);
+  close(other[0]);
+  close(other[1]);
+}
+
 }  // namespace
