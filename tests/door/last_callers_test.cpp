@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "door/veldran_fixture.h"
+#include "support/veldran_fixture.h"
 #include "platform/screen.h"
 #include "testing/clean_state_test.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "door/veldran_fixture.h"
+#include "support/veldran_fixture.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"

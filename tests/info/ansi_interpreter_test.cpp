@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "info/application_record.h"
 #include "info/content_texts.h"
 #include "platform/cp437.h"
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 #include "testing/clean_state_test.h"
 #include "testing/scripted_keys.h"
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "info_fixture.h"
+#include "support/info_fixture.h"
 #include "platform/music_player.h"
 #include "support/hsc_module.h"
 #include "testing/port_recording.h"

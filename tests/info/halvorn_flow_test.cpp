@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "info_fixture.h"
+#include "support/info_fixture.h"
 #include "platform/runtime.h"
 #include "testing/scripted_keys.h"
 

@@ -11,7 +11,7 @@
 
 #include "info/equalizer.h"
 #include "info/intro_music.h"
-#include "info_fixture.h"
+#include "support/info_fixture.h"
 #include "platform/music_player.h"
 #include "testing/clean_state_test.h"
 #include "testing/scripted_keys.h"

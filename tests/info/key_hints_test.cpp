@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "info/screen_image.h"
-#include "info_fixture.h"
+#include "support/info_fixture.h"
 
 namespace {
 

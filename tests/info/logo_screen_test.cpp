@@ -4,7 +4,7 @@
 
 #include "info/content_texts.h"
 #include "platform/cp437.h"
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 #include "testing/scripted_keys.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "info/screen_image.h"
-#include "info_fixture.h"
+#include "support/info_fixture.h"
 #include "platform/cp437.h"
 #include "testing/scripted_keys.h"
 

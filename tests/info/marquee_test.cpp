@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "info_fixture.h"
+#include "support/info_fixture.h"
 #include "testing/clean_state_test.h"
 #include "testing/scripted_keys.h"
 

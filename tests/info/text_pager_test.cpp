@@ -5,7 +5,7 @@
 #include "info/content_texts.h"
 #include "info/list_screens.h"
 #include "platform/cp437.h"
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 
 namespace {
 
