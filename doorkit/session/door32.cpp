@@ -1,20 +1,16 @@
 #include "doorkit/session/door32.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <string>
 #include <vector>
 
 #include "doorkit/session/drop_file.h"
+#include "doorkit/session/drop_file_fields.h"
 #include "doorkit/session/drop_file_line.h"
 #include "doorkit/session/exitinfo.h"
 #include "doorkit/session/log_file.h"
-#include "doorkit/session/startup_message.h"
 #include "doorkit/session/session.h"
-#include "platform/cp437.h"
 #include "platform/dos.h"
-#include "platform/runtime.h"
 #include "platform/serial.h"
 
 namespace {
@@ -22,61 +18,12 @@ namespace {
 constexpr std::string_view kFileName = "DOOR32.SYS";
 constexpr std::size_t kLinesUsed = 11;
 constexpr std::size_t kNameWidth = 35;
-constexpr char kCtrlZ = 0x1A;
 
 // Bits the BBS sets for every caller it knows nothing more about (as for DORINFO?.DEF).
 constexpr std::uint8_t kUserAttrDefaults = 0x06;
 constexpr std::uint8_t kUserAttr2Defaults = 0x01;
 
-// Lines 1 to 11; a line ends at CR LF, LF or CR, the file at its end or a Ctrl-Z.
-std::array<std::string, kLinesUsed + 1> SplitLines(std::string_view bytes) {
-  std::array<std::string, kLinesUsed + 1> lines;
-  std::size_t n = 1;
-  for (std::size_t i = 0; i < bytes.size() && n <= kLinesUsed; ++i) {
-    const char c = bytes[i];
-    if (c == kCtrlZ) break;
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      ++n;
-      continue;
-    }
-    if (lines[n].size() < 255) lines[n] += c;
-  }
-  return lines;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-// A decimal number, or nothing when the text is not one.
-std::optional<long long> NumberOf(std::string_view text) {
-  text = Trimmed(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-// A number held within low and high; a blank or broken field gives fallback.
-template <typename T>
-T Held(std::string_view text, long long low, long long high, long long fallback) {
-  return static_cast<T>(std::clamp(NumberOf(text).value_or(fallback), low, high));
-}
-
-std::string Name(std::string_view line) { return std::string(Trimmed(line).substr(0, kNameWidth)); }
-
-// Says each line where the sysop looks (the local screen, standard error when that screen
-// goes nowhere, the log), then three BEL, and ends the program with errorlevel 0.
-[[noreturn]] void Fail(std::string_view first, std::string_view second = {}, std::string_view detail = {}) {
-  StartupMessage(CP437("■ ").str() + std::string(first), detail);
-  if (!second.empty()) StartupMessage(CP437("■ ").str() + std::string(second));
-  TextWrite(StdOutput, "\a\a\a");
-  Halt(0);
-}
+std::string Name(std::string_view line) { return std::string(TrimmedField(line).substr(0, kNameWidth)); }
 
 void AcceptCaller(const Door32Caller& caller) {
   DoorSession& s = Session();
@@ -114,36 +61,35 @@ DropFileLine LineSaidBy(const Door32Caller& caller) {
 }
 
 // Whether the door's own settings name the line: then the file's comm fields are not read.
-bool LineNamedElsewhere() { return !GetEnv("TUVO_FOSSIL").empty() || SerialPassedSocket(); }
 
 }  // namespace
 
 Door32Result ParseDoor32(std::string_view bytes) {
-  const auto lines = SplitLines(WithoutByteOrderMark(bytes));
-  const bool blank = std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return Trimmed(l).empty(); });
+  const auto lines = DropFileLines(WithoutByteOrderMark(bytes), kLinesUsed);
+  const bool blank = std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return TrimmedField(l).empty(); });
   if (blank) return {std::nullopt, "DOOR32.SYS is empty!"};
 
   Door32Caller caller;
-  const std::string_view comm = Trimmed(lines[1]);
+  const std::string_view comm = TrimmedField(lines[1]);
   if (comm != "0" && comm != "1" && comm != "2")
     return {std::nullopt, "Unknown comm type in DOOR32.SYS (line 1: 0 local, 1 serial, 2 telnet)!"};
   caller.comm = static_cast<Door32Comm>(comm[0] - '0');
   // A blank, broken or negative handle is none: whether the caller is then on standard input
   // and output is the line's choice (doorkit/session/drop_file_line.h).
-  const auto handle = NumberOf(lines[2]);
+  const auto handle = FieldNumber(lines[2]);
   caller.handle = handle && *handle >= 0 && *handle <= 0x7FFFFFFF ? static_cast<int>(*handle) : -1;
-  caller.speed = Held<std::uint32_t>(lines[3], 0, 0xFFFFFFFF, 0);
+  caller.speed = static_cast<std::uint32_t>(FieldHeld(lines[3], 0, 0xFFFFFFFF, 0));
   caller.real_name = Name(lines[6]);
   caller.handle_name = Name(lines[7]);
   if (caller.real_name.empty() && caller.handle_name.empty())
     return {std::nullopt, "DOOR32.SYS names no caller (lines 6 and 7)!"};
-  caller.security = Held<std::uint16_t>(lines[8], 0, 0xFFFF, 0);
-  caller.time_left = Held<std::uint16_t>(lines[9], 0, kDoor32MaxMinutes, 0);
+  caller.security = static_cast<std::uint16_t>(FieldHeld(lines[8], 0, 0xFFFF, 0));
+  caller.time_left = static_cast<std::uint16_t>(FieldHeld(lines[9], 0, kDoor32MaxMinutes, 0));
   // RIP and "more" terminals draw ANSI; a file without the line is taken as ANSI too.
-  const std::string_view emulation = Trimmed(lines[10]);
+  const std::string_view emulation = TrimmedField(lines[10]);
   caller.avatar = emulation == "2";
   caller.ansi = emulation != "0" && emulation != "2";
-  const long long node = NumberOf(lines[11]).value_or(1);
+  const long long node = FieldNumber(lines[11]).value_or(1);
   caller.node = static_cast<std::uint8_t>(node >= 1 && node <= 255 ? node : 1);
   return {caller, {}};
 }
@@ -167,15 +113,12 @@ void ReadDoor32() {
   if (!s.DropFileNote.empty()) DoorLog(s.DropFileNote);
   std::string bytes;
   if (!ReadDropFile(s.Door32File, bytes))
-    Fail("Error opening DOOR32.SYS!", "Tuvo requires either EXITINFO.BBS (RA), DORINFO?.DEF or DOOR32.SYS!",
+    FailDropFile("Error opening DOOR32.SYS!", "Tuvo requires either EXITINFO.BBS (RA), DORINFO?.DEF or DOOR32.SYS!",
          LinuxPathText(s.Door32File));
   const Door32Result result = ParseDoor32(bytes);
-  if (!result.caller) Fail(result.problem);
+  if (!result.caller) FailDropFile(result.problem);
   AcceptCaller(*result.caller);
   // TUVO_FOSSIL or a passed socket names the line, whatever the file's comm fields say.
   if (LineNamedElsewhere()) return MakeRemote();
-  const LineChoice line = Door32LineChoice(*result.caller);
-  if (!line.problem.empty()) Fail(line.problem);
-  if (!line.note.empty()) DoorLog(line.note);
-  if (!line.channel.empty()) UseRemoteLine(line.channel);
+  UseLineChoice(Door32LineChoice(*result.caller));
 }

@@ -1,69 +1,28 @@
 #include "doorkit/session/door_sys.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
+#include <string>
+#include <vector>
 
 #include "doorkit/session/drop_file.h"
+#include "doorkit/session/drop_file_fields.h"
 #include "doorkit/session/drop_file_line.h"
 #include "doorkit/session/exitinfo.h"
 #include "doorkit/session/log_file.h"
 #include "doorkit/session/session.h"
-#include "doorkit/session/startup_message.h"
-#include "platform/cp437.h"
 #include "platform/dos.h"
-#include "platform/runtime.h"
 #include "platform/serial.h"
 
 namespace {
 
 constexpr std::string_view kFileName = "DOOR.SYS";
 constexpr std::size_t kLinesUsed = 36;
-constexpr std::size_t kLineRoom = 255;
 constexpr std::size_t kNameWidth = 35;
 constexpr std::size_t kLocationWidth = 25;
-constexpr char kCtrlZ = 0x1A;
 constexpr long long kMostMinutes = 32767;
 
 constexpr std::uint8_t kUserAttrDefaults = 0x06;
 constexpr std::uint8_t kUserAttr2Defaults = 0x01;
-
-using Lines = std::array<std::string, kLinesUsed + 1>;  // 1-based
-
-// A line ends at CR LF, LF or CR, the file at its end or a Ctrl-Z.
-Lines SplitLines(std::string_view bytes) {
-  Lines lines;
-  std::size_t n = 1;
-  for (std::size_t i = 0; i < bytes.size() && n <= kLinesUsed; ++i) {
-    const char c = bytes[i];
-    if (c == kCtrlZ) break;
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      ++n;
-      continue;
-    }
-    if (lines[n].size() < kLineRoom) lines[n] += c;
-  }
-  return lines;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-std::optional<long long> NumberOf(std::string_view text) {
-  text = Trimmed(text);
-  long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-long long Held(std::string_view text, long long low, long long high, long long fallback) {
-  return std::clamp(NumberOf(text).value_or(fallback), low, high);
-}
 
 bool SameLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -73,20 +32,13 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 // "COM1:" (the colon optional, any case); 0 for COM0: and for anything else.
 std::uint8_t ComPortOf(std::string_view line) {
-  line = Trimmed(line);
+  line = TrimmedField(line);
   if (!line.empty() && line.back() == ':') line.remove_suffix(1);
   if (line.size() < 4 || !SameLetters(line.substr(0, 3), "COM")) return 0;
-  return static_cast<std::uint8_t>(Held(line.substr(3), 0, 255, 0));
+  return static_cast<std::uint8_t>(FieldHeld(line.substr(3), 0, 255, 0));
 }
 
-std::string Cut(std::string_view line, std::size_t width) { return std::string(Trimmed(line).substr(0, width)); }
-
-[[noreturn]] void Fail(std::string_view first, std::string_view second = {}, std::string_view detail = {}) {
-  StartupMessage(CP437("■ ").str() + std::string(first), detail);
-  if (!second.empty()) StartupMessage(CP437("■ ").str() + std::string(second));
-  TextWrite(StdOutput, "\a\a\a");
-  Halt(0);
-}
+std::string Cut(std::string_view line, std::size_t width) { return std::string(TrimmedField(line).substr(0, width)); }
 
 void AcceptCaller(const DoorSysCaller& caller) {
   DoorSession& s = Session();
@@ -109,7 +61,6 @@ void AcceptCaller(const DoorSysCaller& caller) {
   s.ComPort = caller.com_port;
 }
 
-bool LineNamedElsewhere() { return !GetEnv("TUVO_FOSSIL").empty() || SerialPassedSocket(); }
 
 // A file that names a COM port names the line (the serial device); without one, a remote
 // caller's line is found from the door's standard files.
@@ -124,24 +75,24 @@ LineChoice LineOf(const DoorSysCaller& caller) {
 }  // namespace
 
 DoorSysResult ParseDoorSys(std::string_view bytes) {
-  const Lines lines = SplitLines(WithoutByteOrderMark(bytes));
-  if (std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return Trimmed(l).empty(); }))
+  const std::vector<std::string> lines = DropFileLines(WithoutByteOrderMark(bytes), kLinesUsed);
+  if (std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return TrimmedField(l).empty(); }))
     return {std::nullopt, "DOOR.SYS is empty!"};
   DoorSysCaller caller;
   caller.com_port = ComPortOf(lines[1]);
-  caller.speed = static_cast<std::uint32_t>(Held(lines[2], 0, 0xFFFFFFFF, 0));
-  const long long node = NumberOf(lines[4]).value_or(1);
+  caller.speed = static_cast<std::uint32_t>(FieldHeld(lines[2], 0, 0xFFFFFFFF, 0));
+  const long long node = FieldNumber(lines[4]).value_or(1);
   caller.node = static_cast<std::uint8_t>(node >= 1 && node <= 255 ? node : 1);
   caller.name = Cut(lines[10], kNameWidth);
   caller.location = Cut(lines[11], kLocationWidth);
   caller.alias = Cut(lines[36], kNameWidth);
   if (caller.name.empty() && caller.alias.empty()) return {std::nullopt, "DOOR.SYS names no caller (lines 10 and 36)!"};
-  caller.security = static_cast<std::uint16_t>(Held(lines[15], 0, 0xFFFF, 0));
-  caller.time_left = static_cast<std::uint16_t>(Held(lines[19], 0, kMostMinutes, 0));
+  caller.security = static_cast<std::uint16_t>(FieldHeld(lines[15], 0, 0xFFFF, 0));
+  caller.time_left = static_cast<std::uint16_t>(FieldHeld(lines[19], 0, kMostMinutes, 0));
   // GR and RIP draw ANSI; NG and 7E are plain; a file without the line is taken as ANSI.
-  const std::string_view graphics = Trimmed(lines[20]);
+  const std::string_view graphics = TrimmedField(lines[20]);
   caller.ansi = !SameLetters(graphics, "NG") && !SameLetters(graphics, "7E");
-  const long long length = Held(lines[21], 0, 255, 23);
+  const long long length = FieldHeld(lines[21], 0, 255, 23);
   caller.screen_length = static_cast<std::uint16_t>(length >= 5 ? length : 23);
   return {caller, {}};
 }
@@ -159,15 +110,12 @@ void ReadDoorSys() {
   if (!s.DropFileNote.empty()) DoorLog(s.DropFileNote);
   std::string bytes;
   if (!ReadDropFile(s.DoorSysFile, bytes))
-    Fail("Error opening DOOR.SYS!", "Tuvo requires either EXITINFO.BBS (RA), DORINFO?.DEF, DOOR32.SYS or DOOR.SYS!",
+    FailDropFile("Error opening DOOR.SYS!", "Tuvo requires either EXITINFO.BBS (RA), DORINFO?.DEF, DOOR32.SYS or DOOR.SYS!",
          LinuxPathText(s.DoorSysFile));
   const DoorSysResult result = ParseDoorSys(bytes);
-  if (!result.caller) Fail(result.problem);
+  if (!result.caller) FailDropFile(result.problem);
   AcceptCaller(*result.caller);
   // TUVO_FOSSIL or a passed socket names the line, whatever the file's comm fields say.
   if (LineNamedElsewhere()) return MakeRemote();
-  const LineChoice line = LineOf(*result.caller);
-  if (!line.problem.empty()) Fail(line.problem);
-  if (!line.note.empty()) DoorLog(line.note);
-  if (!line.channel.empty()) UseRemoteLine(line.channel);
+  UseLineChoice(LineOf(*result.caller));
 }

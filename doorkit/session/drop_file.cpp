@@ -1,6 +1,9 @@
 #include "doorkit/session/drop_file.h"
 
+#include "doorkit/session/startup_message.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/runtime.h"
 
 namespace {
 
@@ -64,4 +67,11 @@ std::string LinuxPathText(std::string_view dos_path) {
   for (char& c : path)
     if (c == '\\') c = '/';
   return path;
+}
+
+void FailDropFile(std::string_view first, std::string_view second, std::string_view detail) {
+  StartupMessage(CP437("■ ").str() + std::string(first), detail);
+  if (!second.empty()) StartupMessage(CP437("■ ").str() + std::string(second));
+  TextWrite(StdOutput, "\a\a\a");
+  Halt(0);
 }

@@ -23,3 +23,8 @@ bool ReadDropFile(const std::string& path, std::string& bytes);
 std::string_view WithoutByteOrderMark(std::string_view bytes);
 // A path for a message: the Linux form of a DOS text ("\\" as "/"), as the sysop types it.
 std::string LinuxPathText(std::string_view dos_path);
+
+// A drop file that cannot be served: says each line where the sysop looks (the local screen,
+// standard error when that screen goes nowhere, the log; detail, such as the Linux path, beside
+// the first), then three BEL, and ends the program with errorlevel 0.
+[[noreturn]] void FailDropFile(std::string_view first, std::string_view second = {}, std::string_view detail = {});

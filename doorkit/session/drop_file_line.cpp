@@ -1,6 +1,10 @@
 #include "doorkit/session/drop_file_line.h"
 
+#include "doorkit/session/drop_file.h"
+#include "doorkit/session/log_file.h"
 #include "doorkit/session/session.h"
+#include "platform/dos.h"
+#include "platform/serial.h"
 
 namespace {
 
@@ -64,4 +68,12 @@ void MakeRemote() {
   DoorSession& s = Session();
   if (s.ExitInfoRecord.BaudRate() == 0) s.ExitInfoRecord.SetBaudRate(kRemoteSpeed);
   if (s.ComPort == 0) s.ComPort = 1;
+}
+
+bool LineNamedElsewhere() { return !GetEnv("TUVO_FOSSIL").empty() || SerialPassedSocket(); }
+
+void UseLineChoice(const LineChoice& line) {
+  if (!line.problem.empty()) FailDropFile(line.problem);
+  if (!line.note.empty()) DoorLog(line.note);
+  if (!line.channel.empty()) UseRemoteLine(line.channel);
 }

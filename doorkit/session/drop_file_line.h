@@ -40,3 +40,9 @@ LineChoice ChooseCallerLine(const DropFileLine& said, const StandardFiles& facts
 void UseRemoteLine(const std::string& channel);
 // The same without a channel of the file's: the line TUVO_FOSSIL or a passed socket names.
 void MakeRemote();
+// True when TUVO_FOSSIL or a socket passed by systemd names the caller's line: it then wins
+// over whatever the drop file's comm fields say.
+bool LineNamedElsewhere();
+// Takes the line chosen from the drop file: a problem ends the program (FailDropFile), a note
+// goes to the log, a channel makes the session remote on it.
+void UseLineChoice(const LineChoice& line);
