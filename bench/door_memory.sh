@@ -3,10 +3,11 @@
 # pseudo-terminal, read all the time):
 #  - the resident size (VmRSS) and proportional size (Pss) of one idle door, and of 8 doors at
 #    once (each on a board of its own);
-#  - one door idle for IDLE_SECONDS (default 60): its resident size and descriptors sampled
-#    every 5 s, the growth from the first sample to the largest; the kit ends a session after
-#    4 idle minutes, so a longer setting measures up to that end;
-#  - SESSIONS sessions one after another on one node (default 1000): each one's resident size
+#  - one door idle for IDLE_SECONDS (default 600): its resident size and descriptors sampled
+#    every 5 s, the growth from the first sample to the largest; the kit's default hook ends
+#    a session after 4 idle minutes, so this door is bench/door_without_idle_limit (the same
+#    picture, list and animation, the inactivity hook cleared); 0 skips it;
+#  - SESSIONS sessions one after another on one node (default 1000; 0 skips them): each one's resident size
 #    and descriptors at the prompt, and the board's files (count and bytes, the log apart,
 #    which gains its lines per session by design) before and after.
 # Goal: nothing grows.
@@ -19,18 +20,19 @@ for i in 1 2 3 4 5 6 7 8; do
   "$bin/tools/mkboard" "$top/demo/board.txt" "$work/board$i" >/dev/null
   cp "$bin/veldran" "$work/board$i/doors/veldran/veldran"
 done
+cp "$bin/bench/door_without_idle_limit" "$work/board1/doors/veldran/door_without_idle_limit"
 
-TERM=xterm-256color python3 - "$work" "${IDLE_SECONDS:-60}" "${SESSIONS:-1000}" <<'PY'
+TERM=xterm-256color python3 - "$work" "${IDLE_SECONDS:-600}" "${SESSIONS:-1000}" <<'PY'
 import os, pty, select, sys, time, fcntl, termios, struct
 
 work, idle_seconds, sessions = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
 
-def start_door(board):
+def start_door(board, program="veldran"):
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(board)  # the board runs its doors from its own directory
         os.environ["RA"] = board
-        os.execv(board + "/doors/veldran/veldran", ["veldran"])
+        os.execv(board + "/doors/veldran/" + program, [program])
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     return pid, fd
 
@@ -95,35 +97,42 @@ pss = [pss_kb(pid) for pid, _ in doors]
 print("8 idle doors at once: VmRSS %d KiB together (%d-%d each), Pss %d KiB together" % (sum(rss), min(rss), max(rss), sum(pss)))
 end(doors)
 
-# A long idle session.
-door = start_door(work + "/board1")
-drain([door[1]], time.monotonic() + 2.0)
-samples = []
-start = time.monotonic()
-ended_itself = False
-while True:
-    rss = status_kb(door[0], "VmRSS")
-    if rss == 0:  # the session ended by itself: the kit's inactivity limit (4 minutes)
-        ended_itself = True
-        break
-    samples.append((rss, descriptors(door[0])))
-    if time.monotonic() - start >= idle_seconds:
-        break
-    drain([door[1]], min(start + idle_seconds, time.monotonic() + 5.0))
-lived = time.monotonic() - start
-if ended_itself:
-    drain([door[1]], time.monotonic() + 1.0)
-    os.waitpid(door[0], 0)
-    os.close(door[1])
-else:
-    end([door])
-print("idle for %.0f s%s: VmRSS %d KiB at the start, %d KiB at most, %d KiB at the last sample (growth %d KiB); "
-      "descriptors %d, at most %d"
-      % (lived, " (then the door ended the session for inactivity)" if ended_itself else "", samples[0][0],
-         max(s[0] for s in samples), samples[-1][0], max(s[0] for s in samples) - samples[0][0], samples[0][1],
-         max(s[1] for s in samples)))
+# A long idle session, with no inactivity limit.
+def idle_session():
+    door = start_door(work + "/board1", "door_without_idle_limit")
+    drain([door[1]], time.monotonic() + 2.0)
+    samples = []
+    start = time.monotonic()
+    ended_itself = False
+    while True:
+        rss = status_kb(door[0], "VmRSS")
+        if rss == 0:  # the session ended by itself
+            ended_itself = True
+            break
+        samples.append((rss, descriptors(door[0])))
+        if time.monotonic() - start >= idle_seconds:
+            break
+        drain([door[1]], min(start + idle_seconds, time.monotonic() + 5.0))
+    lived = time.monotonic() - start
+    if ended_itself:
+        drain([door[1]], time.monotonic() + 1.0)
+        os.waitpid(door[0], 0)
+        os.close(door[1])
+    else:
+        end([door])
+    at_minute = lambda m: samples[min(len(samples) - 1, m * 12)][0]
+    print("idle for %.0f s%s: VmRSS %d KiB at the start, %d KiB at most, %d KiB at the last sample (growth %d KiB; "
+          "at minutes 1, 5, 10: %d, %d, %d KiB); descriptors %d, at most %d"
+          % (lived, " (then the session ended by itself)" if ended_itself else "", samples[0][0],
+             max(s[0] for s in samples), samples[-1][0], max(s[0] for s in samples) - samples[0][0],
+             at_minute(1), at_minute(5), at_minute(10), samples[0][1], max(s[1] for s in samples)))
+
+if idle_seconds > 0:
+    idle_session()
 
 # Sessions one after another on one node.
+if sessions <= 0:
+    sys.exit(0)
 board = work + "/board2"
 files_before = board_files(board)
 seen = []
