@@ -26,6 +26,8 @@
 #include "bench/pair_figures.h"
 #include "bench/socket_reader.h"
 #include "doorkit/console/default_hooks.h"
+#include "doorkit/console/status_line.h"
+#include "doorkit/terminal/send_watch.h"
 #include "doorkit/door.h"
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/display_file.h"
@@ -79,7 +81,9 @@ class PictureDir {
   fs::path dir_, old_;
 };
 
-// A remote ANSI session on the caller's socket, the door's device behind the standard files.
+// A remote ANSI session on the caller's socket, the door's device behind the standard files,
+// started as the door's start leaves it: the send watch on, the status area shown (so the
+// caller's own screen is kept beside the sysop's).
 void StartSession(int door_fd, const char* line_options = "+raw") {
   InstallSignalHandlers();
   setenv("TUVO_FOSSIL", ("fd:" + std::to_string(door_fd) + line_options).c_str(), 1);
@@ -91,7 +95,10 @@ void StartSession(int door_fd, const char* line_options = "+raw") {
   Session().AnsiOn = true;
   SetFossilPort(0);
   FossilInit();
+  InstallSendWatch();
   InstallDoorDevice();
+  Session().ExitInfoRecord.SetStatusPage(10);
+  DoorStatusPage(11);
 }
 
 void EndSession() {
