@@ -141,6 +141,8 @@ for n in range(sessions):
     drain([fd], time.monotonic() + 0.3)  # the picture is shown, the animation plays
     seen.append((status_kb(pid, "VmRSS"), descriptors(pid)))
     end([(pid, fd)])
+    if (n + 1) % 100 == 0:
+        print("  session %d: VmRSS %d KiB, descriptors %d" % (n + 1, seen[-1][0], seen[-1][1]), flush=True)
 files_after = board_files(board)
 first = seen[:10]
 last = seen[-10:]
