@@ -7,6 +7,10 @@
 
 #include "platform/speaker.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 std::uint8_t TextAttr = 7;
 
 namespace {
@@ -33,6 +37,28 @@ constexpr std::uint64_t AttrOfFour(std::uint8_t attr) { return 0x010001000100010
 // count cells from cell on: the characters of glyphs, all in attr.
 void WriteCells(std::uint8_t* cell, const char* glyphs, std::size_t count, std::uint8_t attr) {
   std::size_t i = 0;
+#if defined(__SSE2__)
+  {
+    // Sixteen characters interleaved with sixteen copies of attr are sixteen cells.
+    const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+    for (; i + 16 <= count; i += 16) {
+      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyphs + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), _mm_unpacklo_epi8(sixteen, attrs));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i + 16), _mm_unpackhi_epi8(sixteen, attrs));
+    }
+    if (i + 8 <= count) {
+      const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), _mm_unpacklo_epi8(eight, attrs));
+      i += 8;
+    }
+    if (i + 4 <= count) {
+      std::int32_t four;
+      std::memcpy(&four, glyphs + i, sizeof four);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(cell + 2 * i), _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), attrs));
+      i += 4;
+    }
+  }
+#endif
   if constexpr (kCellsByWord) {
     const std::uint64_t attrs = AttrOfFour(attr);
     for (; i + 8 <= count; i += 8) {

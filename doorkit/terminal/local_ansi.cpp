@@ -23,26 +23,38 @@ LocalAnsiState g_ansi;
 // Parameter 1 as a move count: 1 when none was given (an explicit 0 moves nothing).
 int MoveCount() { return g_ansi.count == 0 ? 1 : g_ansi.parameters[1]; }
 
-std::uint8_t ApplySgr(std::uint8_t attr, int p) {
-  switch (p) {
-    case 0: return 0x07;
-    case 1: return static_cast<std::uint8_t>(attr | 0x08);
-    case 2:
-    case 22: return static_cast<std::uint8_t>(attr & ~0x08);
-    case 4: return static_cast<std::uint8_t>((attr & 0x70) | 0x01);  // underline: blue
-    case 5: return static_cast<std::uint8_t>(attr | 0x80);
-    case 7: return 0x70;
-    case 8: return 0x00;
-    case 24: return static_cast<std::uint8_t>((attr & 0x70) | 0x07);
-    case 25:  // back to the colour before this sequence, without blink
-      return static_cast<std::uint8_t>((attr & 0x70) | (Session().RemoteAttr & 0x0F));
-    case 27: return 0x07;
-    default: break;
+// What an SGR parameter does to the attribute: attr & keep | set. Parameter 25 takes the
+// colour from RemoteAttr, so it is not in the table.
+struct SgrChange {
+  std::uint8_t keep = 0xFF;
+  std::uint8_t set = 0;
+};
+
+constexpr std::array<SgrChange, 256> MakeSgrChanges() {
+  std::array<SgrChange, 256> t{};
+  t[0] = {0x00, 0x07};
+  t[1] = {0xFF, 0x08};
+  t[2] = t[22] = {0xF7, 0x00};
+  t[4] = {0x70, 0x01};  // underline: blue
+  t[5] = {0xFF, 0x80};
+  t[7] = {0x00, 0x70};
+  t[8] = {0x00, 0x00};
+  t[24] = {0x70, 0x07};
+  t[27] = {0x00, 0x07};
+  for (int n = 0; n < 8; ++n) {
+    t[static_cast<std::size_t>(30 + n)] = {0xF8, ColourOrder[static_cast<std::size_t>(n)]};
+    t[static_cast<std::size_t>(40 + n)] = {0x8F, static_cast<std::uint8_t>(ColourOrder[static_cast<std::size_t>(n)] << 4)};
   }
-  if (p >= 30 && p <= 37) return static_cast<std::uint8_t>((attr & 0xF8) | ColourOrder[p - 30]);
-  if (p >= 40 && p <= 47)
-    return static_cast<std::uint8_t>((attr & 0x8F) | ColourOrder[p - 40] << 4);
-  return attr;
+  return t;
+}
+constexpr std::array<SgrChange, 256> kSgrChanges = MakeSgrChanges();
+constexpr int kSgrFromRemoteAttr = 25;
+
+std::uint8_t ApplySgr(std::uint8_t attr, int p, std::uint8_t remote_attr) {
+  if (p == kSgrFromRemoteAttr)  // back to the colour before this sequence, without blink
+    return static_cast<std::uint8_t>((attr & 0x70) | (remote_attr & 0x0F));
+  const SgrChange change = kSgrChanges[static_cast<std::size_t>(p)];
+  return static_cast<std::uint8_t>((attr & change.keep) | change.set);
 }
 
 // A digit of the current parameter; false when the value would pass 255.
@@ -101,9 +113,11 @@ void FinalByte(std::uint8_t b) {
     case 'm': {  // SGR: 8.3.117
       if (g_ansi.count == 0) g_ansi.count = 1;
       const int last = g_ansi.count < kMaxParameters ? g_ansi.count : kMaxParameters;
-      for (int i = 1; i <= last; ++i)
-        TextAttr = ApplySgr(TextAttr, g_ansi.parameters[static_cast<std::size_t>(i)]);
-      Session().RemoteAttr = TextAttr;
+      std::uint8_t& remote_attr = Session().RemoteAttr;
+      std::uint8_t attr = TextAttr;
+      for (int i = 1; i <= last; ++i) attr = ApplySgr(attr, g_ansi.parameters[static_cast<std::size_t>(i)], remote_attr);
+      TextAttr = attr;
+      remote_attr = attr;
       break;
     }
     case 's':  // save cursor (SCO)
@@ -151,28 +165,40 @@ inline void InterpretByte(std::uint8_t b) {
 // Sequences with more parameters than this are interpreted byte by byte.
 constexpr int kQuickParameters = 16;
 
+bool IsDigit(std::uint8_t b) { return static_cast<unsigned>(b - '0') <= 9; }
+
 // A whole "ESC [ parameters final" at the start of text, interpreted as InterpretByte would
-// one byte at a time, with the parameters gathered first: how ANSI pictures are made. The
-// bytes it took; 0 when text does not start with one (the sequence goes on in the next
-// piece, has many parameters, a value over 255, or an ESC or "[" inside), and nothing is
-// changed then.
+// one byte at a time, with the parameters gathered first, each number's digits in one
+// loop: how ANSI pictures are made. The bytes it took; 0 when text does not start with one
+// (the sequence goes on in the next piece, has many parameters, a value over 255, or an
+// ESC or "[" inside), and nothing is changed then.
 std::size_t InterpretWholeSequence(std::string_view text) {
-  if (text.size() < 3 || static_cast<std::uint8_t>(text[0]) != kEsc || text[1] != '[') return 0;
+  const auto* const first = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::uint8_t* const end = first + text.size();
+  if (text.size() < 3 || first[0] != kEsc || first[1] != '[') return 0;
   std::array<std::uint8_t, kQuickParameters + 1> values{};  // numbered from 1
   int count = 0;
   int highest_set = 0;
-  for (std::size_t i = 2; i < text.size(); ++i) {
-    const auto b = static_cast<std::uint8_t>(text[i]);
-    if (b >= '0' && b <= '9') {
+  const std::uint8_t* at = first + 2;
+  for (;;) {
+    if (at == end) return 0;
+    const std::uint8_t b = *at;
+    if (IsDigit(b)) {
       if (count == 0) count = 1;
       if (count > kQuickParameters) return 0;
-      std::uint8_t& value = values[static_cast<std::size_t>(count)];
-      const int digit = b - '0';
-      if (value > 25 || (value == 25 && digit > 5)) return 0;
-      value = static_cast<std::uint8_t>(value * 10 + digit);
-      highest_set = std::max(highest_set, count);
+      // A number's digits follow one another: a ";" or the final ends it. Its place was
+      // 0, as every place a sequence reaches for the first time.
+      unsigned value = 0;
+      for (; at != end && IsDigit(*at); ++at) {
+        const unsigned digit = *at - '0';
+        if (value > 25 || (value == 25 && digit > 5)) return 0;
+        value = value * 10 + digit;
+      }
+      values[static_cast<std::size_t>(count)] = static_cast<std::uint8_t>(value);
+      highest_set = count;
       continue;
     }
+    ++at;
     if (b == ';') {
       if (count == 0) count = 1;
       if (count < kMaxCount) ++count;
@@ -189,9 +215,8 @@ std::size_t InterpretWholeSequence(std::string_view text) {
     g_ansi.count = count;
     FinalByte(b);
     g_ansi.in_sequence = false;
-    return i + 1;
+    return static_cast<std::size_t>(at - first);
   }
-  return 0;
 }
 
 }  // namespace
@@ -212,15 +237,23 @@ std::size_t GlyphRun(std::string_view text) { return FirstStop(text, kNotGlyphs)
 
 void LocalAnsiWriteText(std::string_view text) {
   while (!text.empty()) {
-    if (!g_ansi.in_sequence && !AvatarInsertMode && IsGlyph(text.front())) {
-      const std::size_t run = GlyphRun(text);
-      LocalConsoleWriteGlyphs(text.substr(0, run));
-      text.remove_prefix(run);
-      continue;
-    }
-    if (const std::size_t taken = InterpretWholeSequence(text); taken != 0) {
-      text.remove_prefix(taken);
-      continue;
+    const auto first = static_cast<std::uint8_t>(text.front());
+    if (!g_ansi.in_sequence && !AvatarInsertMode) {
+      if (IsGlyph(static_cast<char>(first))) {
+        const std::size_t run = GlyphRun(text);
+        LocalConsoleWriteGlyphs(text.substr(0, run));
+        text.remove_prefix(run);
+        continue;
+      }
+      if (first != kEsc) {  // BEL, BS, LF or CR: to the console, as InterpretByte does
+        LocalConsoleWrite(first);
+        text.remove_prefix(1);
+        continue;
+      }
+      if (const std::size_t taken = InterpretWholeSequence(text); taken != 0) {
+        text.remove_prefix(taken);
+        continue;
+      }
     }
     // A byte of another kind, and the rest of the sequence it may begin.
     std::size_t taken = 0;

@@ -54,6 +54,21 @@ TEST_F(ScreenTest, GlyphRunsDrawAsByteByByteWritesDo) {
     EXPECT_TRUE(LocalScreen().video == by_byte.video) << c.what;
     EXPECT_EQ(LocalScreen().cursor_col, by_byte.cursor_col) << c.what;
     EXPECT_EQ(LocalScreen().cursor_row, by_byte.cursor_row) << c.what;
+    // Runs of every length up to 37, so that each width of a step and each tail meets
+    // the window's edge somewhere.
+    ResetLocalScreen();
+    LocalWindow(c.x1, c.y1, c.x2, c.y2);
+    LocalGotoXY(2, 1);
+    TextAttr = 0x1E;
+    std::string_view rest = text;
+    for (std::size_t length = 1; !rest.empty(); length = length % 37 + 1) {
+      const std::string_view run = rest.substr(0, length);
+      LocalWriteGlyphs(run);
+      rest.remove_prefix(run.size());
+    }
+    EXPECT_TRUE(LocalScreen().video == by_byte.video) << c.what << ", in runs";
+    EXPECT_EQ(LocalScreen().cursor_col, by_byte.cursor_col) << c.what << ", in runs";
+    EXPECT_EQ(LocalScreen().cursor_row, by_byte.cursor_row) << c.what << ", in runs";
   }
 }
 
