@@ -82,6 +82,10 @@ void FillCells(int row, int from_col, int to_col, std::uint8_t attr) {
   std::uint8_t* cell = &g_screen.video[static_cast<std::size_t>(Offset(from_col, row))];
   const auto count = static_cast<std::size_t>(to_col - from_col + 1);
   std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i eight_blanks = _mm_set1_epi16(static_cast<short>(0x20 | attr << 8));
+  for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), eight_blanks);
+#endif
   if constexpr (kCellsByWord) {
     const std::uint64_t blanks = 0x0020002000200020ull | AttrOfFour(attr);
     for (; i + 4 <= count; i += 4) std::memcpy(cell + 2 * i, &blanks, sizeof blanks);
@@ -112,6 +116,29 @@ LocalScreenState BlankScreen() {
     s.video[i + 1] = 7;
   }
   return s;
+}
+
+// Glyphs as LocalWriteChar draws each: a row's part at a time, wrapping and scrolling.
+void WriteGlyphsRowByRow(std::string_view glyphs) {
+  while (!glyphs.empty()) {
+    const int col = g_screen.cursor_col;
+    const int row = g_screen.cursor_row;
+    if (col < 0 || row < 0 || row >= kScreenRows || g_screen.window_right >= kScreenColumns ||
+        col > g_screen.window_right) {
+      LocalWriteChar(static_cast<std::uint8_t>(glyphs.front()));  // off the usual ground
+      glyphs.remove_prefix(1);
+      continue;
+    }
+    const std::size_t count = std::min<std::size_t>(
+        static_cast<std::size_t>(g_screen.window_right - col + 1), glyphs.size());
+    WriteCells(&g_screen.video[static_cast<std::size_t>(Offset(col, row))], glyphs.data(), count, TextAttr);
+    glyphs.remove_prefix(count);
+    g_screen.cursor_col = col + static_cast<int>(count);
+    if (g_screen.cursor_col > g_screen.window_right) {
+      g_screen.cursor_col = g_screen.window_left;
+      LineFeed();
+    }
+  }
 }
 
 }  // namespace
@@ -222,25 +249,16 @@ void LocalWrite(std::string_view bytes) {
 }
 
 void LocalWriteGlyphs(std::string_view glyphs) {
-  while (!glyphs.empty()) {
-    const int col = g_screen.cursor_col;
-    const int row = g_screen.cursor_row;
-    if (col < 0 || row < 0 || row >= kScreenRows || g_screen.window_right >= kScreenColumns ||
-        col > g_screen.window_right) {
-      LocalWriteChar(static_cast<std::uint8_t>(glyphs.front()));  // off the usual ground
-      glyphs.remove_prefix(1);
-      continue;
-    }
-    const std::size_t count = std::min<std::size_t>(
-        static_cast<std::size_t>(g_screen.window_right - col + 1), glyphs.size());
-    WriteCells(&g_screen.video[static_cast<std::size_t>(Offset(col, row))], glyphs.data(), count, TextAttr);
-    glyphs.remove_prefix(count);
-    g_screen.cursor_col = col + static_cast<int>(count);
-    if (g_screen.cursor_col > g_screen.window_right) {
-      g_screen.cursor_col = g_screen.window_left;
-      LineFeed();
-    }
+  const int col = g_screen.cursor_col;
+  const int row = g_screen.cursor_row;
+  // Nearly every run ends inside its row: drawn at once, the cursor after it.
+  if (col >= 0 && row >= 0 && row < kScreenRows && g_screen.window_right < kScreenColumns &&
+      col <= g_screen.window_right && glyphs.size() <= static_cast<std::size_t>(g_screen.window_right - col)) {
+    WriteCells(&g_screen.video[static_cast<std::size_t>(Offset(col, row))], glyphs.data(), glyphs.size(), TextAttr);
+    g_screen.cursor_col = col + static_cast<int>(glyphs.size());
+    return;
   }
+  WriteGlyphsRowByRow(glyphs);
 }
 
 std::uint8_t CellChar(int col, int row) { return g_screen.video[static_cast<std::size_t>(Offset(col, row))]; }

@@ -167,6 +167,31 @@ constexpr int kQuickParameters = 16;
 
 bool IsDigit(std::uint8_t b) { return static_cast<unsigned>(b - '0') <= 9; }
 
+// The number whose first digit is at `at`, read up to the byte after its last digit; -1 when
+// it would pass 255 on the way, as TakeDigit finds. Numbers of one or two digits, nearly
+// all of them in pictures, are read without a loop.
+int TakeNumber(const std::uint8_t*& at, const std::uint8_t* end) {
+  if (end - at >= 3) {
+    const unsigned first = at[0] - '0';
+    const unsigned second = at[1] - '0';
+    if (second > 9) {
+      at += 1;
+      return static_cast<int>(first);
+    }
+    if (at[2] - unsigned{'0'} > 9) {
+      at += 2;
+      return static_cast<int>(first * 10 + second);
+    }
+  }
+  unsigned value = 0;
+  for (; at != end && IsDigit(*at); ++at) {
+    const unsigned digit = *at - '0';
+    if (value > 25 || (value == 25 && digit > 5)) return -1;
+    value = value * 10 + digit;
+  }
+  return static_cast<int>(value);
+}
+
 // A whole "ESC [ parameters final" at the start of text, interpreted as InterpretByte would
 // one byte at a time, with the parameters gathered first, each number's digits in one
 // loop: how ANSI pictures are made. The bytes it took; 0 when text does not start with one
@@ -188,12 +213,8 @@ std::size_t InterpretWholeSequence(std::string_view text) {
       if (count > kQuickParameters) return 0;
       // A number's digits follow one another: a ";" or the final ends it. Its place was
       // 0, as every place a sequence reaches for the first time.
-      unsigned value = 0;
-      for (; at != end && IsDigit(*at); ++at) {
-        const unsigned digit = *at - '0';
-        if (value > 25 || (value == 25 && digit > 5)) return 0;
-        value = value * 10 + digit;
-      }
+      const int value = TakeNumber(at, end);
+      if (value < 0) return 0;
       values[static_cast<std::size_t>(count)] = static_cast<std::uint8_t>(value);
       highest_set = count;
       continue;

@@ -201,6 +201,10 @@ TEST_F(LocalAnsiTest, TextsTakenAtOnceActAsTheirBytesOneByOne) {
       many + "m\x1B[" + std::string(20, ';') + "mx",               // and none left behind them
       "\x1B[10;\x1B[20Hq\x1B[3[4Cr\x1B[;;;7mt\x1B[0m",           // ESC and "[" inside, empty ones
       "\x1B[2J\x1B[0;37;40m\x1B[23;70Hwrap past the end\x1B[M\x1B[2L\x1B[\r",
+      // numbers of one, two, three and more digits, leading zeros, the last one cut short
+      "\x1B[0025;007Ha\x1B[1;9;25mb\x1B[05;99;100;0255;256mc\x1B[4;1H\x1B" "B\x1B[7",
+      // a run that fills the last row and scrolls, a backtick and box glyphs inside runs
+      "\x1B[1;44m\x1B[25;75Hthe last row `scrolls\xC9\xCD\xBB\x1B[25;80H!\x1B[1;1Hx",
   };
   for (const std::string& text : cases)
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
