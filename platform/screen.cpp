@@ -25,7 +25,7 @@ LocalScreenState g_screen = BlankScreen();
 constexpr bool kCellsByWord = std::endian::native == std::endian::little;
 
 // Four characters (the low four bytes of glyphs, first to last) and an attribute as four cells.
-std::uint64_t FourCells(std::uint64_t glyphs, std::uint64_t attrs) {
+[[maybe_unused]] std::uint64_t FourCells(std::uint64_t glyphs, std::uint64_t attrs) {
   std::uint64_t cells = glyphs & 0xFFFFFFFFull;
   cells = (cells | cells << 16) & 0x0000FFFF0000FFFFull;
   cells = (cells | cells << 8) & 0x00FF00FF00FF00FFull;
@@ -38,27 +38,39 @@ constexpr std::uint64_t AttrOfFour(std::uint8_t attr) { return 0x010001000100010
 void WriteCells(std::uint8_t* cell, const char* glyphs, std::size_t count, std::uint8_t attr) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  {
-    // Sixteen characters interleaved with sixteen copies of attr are sixteen cells.
-    const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
-    for (; i + 16 <= count; i += 16) {
-      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyphs + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), _mm_unpacklo_epi8(sixteen, attrs));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i + 16), _mm_unpackhi_epi8(sixteen, attrs));
-    }
-    if (i + 8 <= count) {
-      const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), _mm_unpacklo_epi8(eight, attrs));
-      i += 8;
-    }
-    if (i + 4 <= count) {
-      std::int32_t four;
-      std::memcpy(&four, glyphs + i, sizeof four);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(cell + 2 * i), _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), attrs));
-      i += 4;
-    }
+  // Sixteen characters interleaved with sixteen copies of attr are sixteen cells. The last
+  // step of a run is the one that ends with it, over cells it wrote already, if need be.
+  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+  const auto sixteen = [&](std::size_t at) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyphs + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * at), _mm_unpacklo_epi8(chars, attrs));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * at + 16), _mm_unpackhi_epi8(chars, attrs));
+  };
+  const auto eight = [&](std::size_t at) {
+    const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * at), _mm_unpacklo_epi8(chars, attrs));
+  };
+  const auto four = [&](std::size_t at) {
+    std::int32_t chars;
+    std::memcpy(&chars, glyphs + at, sizeof chars);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(cell + 2 * at), _mm_unpacklo_epi8(_mm_cvtsi32_si128(chars), attrs));
+  };
+  if (count >= 16) {
+    for (; i + 16 <= count; i += 16) sixteen(i);
+    if (i < count) sixteen(count - 16);
+    return;
   }
-#endif
+  if (count >= 8) {
+    eight(0);
+    eight(count - 8);
+    return;
+  }
+  if (count >= 4) {
+    four(0);
+    four(count - 4);
+    return;
+  }
+#else
   if constexpr (kCellsByWord) {
     const std::uint64_t attrs = AttrOfFour(attr);
     for (; i + 8 <= count; i += 8) {
@@ -68,6 +80,7 @@ void WriteCells(std::uint8_t* cell, const char* glyphs, std::size_t count, std::
       std::memcpy(cell + 2 * i, cells, sizeof cells);
     }
   }
+#endif
   for (; i < count; ++i) {
     cell[2 * i] = static_cast<std::uint8_t>(glyphs[i]);
     cell[2 * i + 1] = attr;

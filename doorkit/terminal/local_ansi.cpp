@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +12,10 @@
 #include "doorkit/terminal/screen_areas.h"
 #include "platform/control_scan.h"
 #include "platform/screen.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -167,25 +172,30 @@ constexpr int kQuickParameters = 16;
 
 bool IsDigit(std::uint8_t b) { return static_cast<unsigned>(b - '0') <= 9; }
 
-// The number whose first digit is at `at`, read up to the byte after its last digit; -1 when
-// it would pass 255 on the way, as TakeDigit finds. Numbers of one or two digits, nearly
-// all of them in pictures, are read without a loop.
-int TakeNumber(const std::uint8_t*& at, const std::uint8_t* end) {
-  if (end - at >= 3) {
-    const unsigned first = at[0] - '0';
-    const unsigned second = at[1] - '0';
-    if (second > 9) {
-      at += 1;
-      return static_cast<int>(first);
-    }
-    if (at[2] - unsigned{'0'} > 9) {
-      at += 2;
-      return static_cast<int>(first * 10 + second);
-    }
+// The first byte from at on that is neither a digit nor ";": the final byte, if the
+// sequence is whole; end when there is none.
+const std::uint8_t* FindFinal(const std::uint8_t* at, const std::uint8_t* end) {
+#if defined(__SSE2__)
+  if (end - at >= 16) {  // sixteen bytes hold nearly every sequence of a picture
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i from_zero = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero);
+    const __m128i separators = _mm_cmpeq_epi8(v, _mm_set1_epi8(';'));
+    const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digits, separators))) & 0xFFFFu;
+    if (others != 0) return at + std::countr_zero(others);
+    at += 16;
   }
-  unsigned value = 0;
-  for (; at != end && IsDigit(*at); ++at) {
-    const unsigned digit = *at - '0';
+#endif
+  while (at != end && (IsDigit(*at) || *at == ';')) ++at;
+  return at;
+}
+
+// The number whose first digit is at `at`, read up to the byte after its last digit, which
+// is not a digit (the final byte at the latest); -1 when it would pass 255 on the way, as
+// TakeDigit finds.
+int TakeNumber(const std::uint8_t*& at) {
+  unsigned value = *at++ - unsigned{'0'};
+  for (unsigned digit; (digit = *at - unsigned{'0'}) <= 9; ++at) {
     if (value > 25 || (value == 25 && digit > 5)) return -1;
     value = value * 10 + digit;
   }
@@ -193,51 +203,46 @@ int TakeNumber(const std::uint8_t*& at, const std::uint8_t* end) {
 }
 
 // A whole "ESC [ parameters final" at the start of text, interpreted as InterpretByte would
-// one byte at a time, with the parameters gathered first, each number's digits in one
-// loop: how ANSI pictures are made. The bytes it took; 0 when text does not start with one
-// (the sequence goes on in the next piece, has many parameters, a value over 255, or an
-// ESC or "[" inside), and nothing is changed then.
+// one byte at a time: the final byte found first, then the parameters gathered, each
+// number's digits in one loop; how ANSI pictures are made. The bytes it took; 0 when text
+// does not start with one (the sequence goes on in the next piece, has many parameters, a
+// value over 255, or an ESC or "[" inside), and nothing is changed then.
 std::size_t InterpretWholeSequence(std::string_view text) {
   const auto* const first = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::uint8_t* const end = first + text.size();
   if (text.size() < 3 || first[0] != kEsc || first[1] != '[') return 0;
+  const std::uint8_t* const final_at = FindFinal(first + 2, end);
+  if (final_at == end || *final_at == kEsc || *final_at == '[') return 0;
   std::array<std::uint8_t, kQuickParameters + 1> values{};  // numbered from 1
   int count = 0;
   int highest_set = 0;
-  const std::uint8_t* at = first + 2;
-  for (;;) {
-    if (at == end) return 0;
-    const std::uint8_t b = *at;
-    if (IsDigit(b)) {
-      if (count == 0) count = 1;
-      if (count > kQuickParameters) return 0;
-      // A number's digits follow one another: a ";" or the final ends it. Its place was
-      // 0, as every place a sequence reaches for the first time.
-      const int value = TakeNumber(at, end);
-      if (value < 0) return 0;
-      values[static_cast<std::size_t>(count)] = static_cast<std::uint8_t>(value);
-      highest_set = count;
-      continue;
-    }
-    ++at;
-    if (b == ';') {
+  for (const std::uint8_t* at = first + 2; at != final_at;) {
+    if (*at == ';') {
       if (count == 0) count = 1;
       if (count < kMaxCount) ++count;
+      ++at;
       continue;
     }
-    if (b == kEsc || b == '[') return 0;
-    // All gathered places at once (those above highest_set are 0), then what the last
-    // sequence left beyond them.
-    std::memcpy(&g_ansi.parameters[1], &values[1], kQuickParameters);
-    if (g_ansi.highest_set > kQuickParameters)
-      std::fill(g_ansi.parameters.begin() + kQuickParameters + 1, g_ansi.parameters.begin() + g_ansi.highest_set + 1,
-                std::uint8_t{0});
-    g_ansi.highest_set = highest_set;
-    g_ansi.count = count;
-    FinalByte(b);
-    g_ansi.in_sequence = false;
-    return static_cast<std::size_t>(at - first);
+    if (count == 0) count = 1;
+    if (count > kQuickParameters) return 0;
+    // A number's digits follow one another: a ";" or the final ends it. Its place was 0,
+    // as every place a sequence reaches for the first time.
+    const int value = TakeNumber(at);
+    if (value < 0) return 0;
+    values[static_cast<std::size_t>(count)] = static_cast<std::uint8_t>(value);
+    highest_set = count;
   }
+  // All gathered places at once (those above highest_set are 0), then what the last
+  // sequence left beyond them.
+  std::memcpy(&g_ansi.parameters[1], &values[1], kQuickParameters);
+  if (g_ansi.highest_set > kQuickParameters)
+    std::fill(g_ansi.parameters.begin() + kQuickParameters + 1, g_ansi.parameters.begin() + g_ansi.highest_set + 1,
+              std::uint8_t{0});
+  g_ansi.highest_set = highest_set;
+  g_ansi.count = count;
+  FinalByte(*final_at);
+  g_ansi.in_sequence = false;
+  return static_cast<std::size_t>(final_at + 1 - first);
 }
 
 }  // namespace
