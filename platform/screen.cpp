@@ -35,7 +35,7 @@ constexpr bool kCellsByWord = std::endian::native == std::endian::little;
 constexpr std::uint64_t AttrOfFour(std::uint8_t attr) { return 0x0100010001000100ull * attr; }
 
 // count cells from cell on: the characters of glyphs, all in attr.
-void WriteCells(std::uint8_t* cell, const char* glyphs, std::size_t count, std::uint8_t attr) {
+[[gnu::always_inline]] inline void WriteCells(std::uint8_t* cell, const char* glyphs, std::size_t count, std::uint8_t attr) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   // Sixteen characters interleaved with sixteen copies of attr are sixteen cells. The last
@@ -96,8 +96,13 @@ void FillCells(int row, int from_col, int to_col, std::uint8_t attr) {
   const auto count = static_cast<std::size_t>(to_col - from_col + 1);
   std::size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i eight_blanks = _mm_set1_epi16(static_cast<short>(0x20 | attr << 8));
-  for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), eight_blanks);
+  // Eight blanks a store, the last store ending with the row's part.
+  if (count >= 8) {
+    const __m128i eight_blanks = _mm_set1_epi16(static_cast<short>(0x20 | attr << 8));
+    for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), eight_blanks);
+    if (i < count) _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * (count - 8)), eight_blanks);
+    return;
+  }
 #endif
   if constexpr (kCellsByWord) {
     const std::uint64_t blanks = 0x0020002000200020ull | AttrOfFour(attr);
@@ -132,7 +137,7 @@ LocalScreenState BlankScreen() {
 }
 
 // Glyphs as LocalWriteChar draws each: a row's part at a time, wrapping and scrolling.
-void WriteGlyphsRowByRow(std::string_view glyphs) {
+[[gnu::noinline]] void WriteGlyphsRowByRow(std::string_view glyphs) {
   while (!glyphs.empty()) {
     const int col = g_screen.cursor_col;
     const int row = g_screen.cursor_row;
@@ -264,9 +269,12 @@ void LocalWrite(std::string_view bytes) {
 void LocalWriteGlyphs(std::string_view glyphs) {
   const int col = g_screen.cursor_col;
   const int row = g_screen.cursor_row;
-  // Nearly every run ends inside its row: drawn at once, the cursor after it.
-  if (col >= 0 && row >= 0 && row < kScreenRows && g_screen.window_right < kScreenColumns &&
-      col <= g_screen.window_right && glyphs.size() <= static_cast<std::size_t>(g_screen.window_right - col)) {
+  const int right = g_screen.window_right;
+  // Nearly every run ends inside its row: drawn at once, the cursor after it. (Compared
+  // unsigned, a negative place is out of range too.)
+  if (static_cast<unsigned>(right) < kScreenColumns && static_cast<unsigned>(row) < kScreenRows &&
+      static_cast<unsigned>(col) <= static_cast<unsigned>(right) &&
+      glyphs.size() <= static_cast<std::size_t>(right - col)) {
     WriteCells(&g_screen.video[static_cast<std::size_t>(Offset(col, row))], glyphs.data(), glyphs.size(), TextAttr);
     g_screen.cursor_col = col + static_cast<int>(glyphs.size());
     return;

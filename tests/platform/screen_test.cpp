@@ -72,6 +72,28 @@ TEST_F(ScreenTest, GlyphRunsDrawAsByteByByteWritesDo) {
   }
 }
 
+// Every length of a row's part, in the whole width and in a narrow window: only the cells
+// from the cursor to the window's right edge become blanks.
+TEST_F(ScreenTest, ClearToTheEndOfTheLineFromEveryColumn) {
+  const int windows[][2] = {{1, 80}, {10, 30}};
+  for (const auto& window : windows)
+    for (int x = 1; x <= window[1] - window[0] + 1; ++x) {
+      ResetLocalScreen();
+      for (int row = 0; row < kScreenRows; ++row)
+        for (int col = 0; col < kScreenColumns; ++col) PutCell(col, row, 'x', 0x11);
+      LocalWindow(window[0], 1, window[1], 25);
+      LocalGotoXY(x, 2);
+      TextAttr = 0x4E;
+      LocalClrEol();
+      for (int col = 0; col < kScreenColumns; ++col) {
+        const bool cleared = col >= window[0] - 1 + x - 1 && col <= window[1] - 1;
+        EXPECT_EQ(CellChar(col, 1), cleared ? ' ' : 'x') << "from " << x << ", column " << col;
+        EXPECT_EQ(CellAttr(col, 1), cleared ? 0x4E : 0x11) << "from " << x << ", column " << col;
+      }
+      EXPECT_EQ(CellChar(0, 2), 'x');  // the next row untouched
+    }
+}
+
 TEST_F(ScreenTest, ControlBytesMoveTheCursor) {
   LocalGotoXY(10, 5);
   LocalWrite("x\x08y\rz\n");
