@@ -192,9 +192,16 @@ const std::uint8_t* FindFinal(const std::uint8_t* at, const std::uint8_t* end) {
 
 // The number whose first digit is at `at`, read up to the byte after its last digit, which
 // is not a digit (the final byte at the latest); -1 when it would pass 255 on the way, as
-// TakeDigit finds.
+// TakeDigit finds. One or two digits, as nearly all in pictures, need no loop.
 int TakeNumber(const std::uint8_t*& at) {
-  unsigned value = *at++ - unsigned{'0'};
+  unsigned value = at[0] - unsigned{'0'};
+  const unsigned second = at[1] - unsigned{'0'};
+  if (second > 9) {
+    at += 1;
+    return static_cast<int>(value);
+  }
+  value = value * 10 + second;
+  at += 2;
   for (unsigned digit; (digit = *at - unsigned{'0'}) <= 9; ++at) {
     if (value > 25 || (value == 25 && digit > 5)) return -1;
     value = value * 10 + digit;
