@@ -1,8 +1,12 @@
 // Finding the first byte of a text that a text path must act on, when those bytes are
-// control characters (below 20h) and at most one other value: eight bytes are looked at in
-// one step, and only the control characters and that value among them one by one. Text
-// shown on a screen is mostly other bytes.
+// control characters (below 20h) and at most one other value: sixteen bytes (with SSE2,
+// else eight) are looked at in one step, and only the control characters and that value
+// among them one by one. Text shown on a screen is mostly other bytes.
 #pragma once
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <array>
 #include <bit>
@@ -36,6 +40,22 @@ inline std::size_t FirstStop(std::string_view text, const ControlStops& s) {
   const char* const bytes = text.data();
   const std::size_t size = text.size();
   std::size_t i = 0;
+#if defined(__SSE2__)
+  {
+    const __m128i last_control = _mm_set1_epi8(0x1F);
+    // With no other stop this matches NUL, which is a candidate anyway.
+    const __m128i other = _mm_set1_epi8(static_cast<char>(s.other));
+    for (; i + 16 <= size; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(v, last_control), v);
+      auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(controls, _mm_cmpeq_epi8(v, other))));
+      for (; candidates != 0; candidates &= candidates - 1) {
+        const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(candidates));
+        if (s.stops[static_cast<std::uint8_t>(bytes[at])]) return at;
+      }
+    }
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;

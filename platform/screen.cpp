@@ -7,6 +7,10 @@
 
 #include "platform/speaker.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 std::uint8_t TextAttr = 7;
 
 namespace {
@@ -21,7 +25,7 @@ LocalScreenState g_screen = BlankScreen();
 constexpr bool kCellsByWord = std::endian::native == std::endian::little;
 
 // Four characters (the low four bytes of glyphs, first to last) and an attribute as four cells.
-std::uint64_t FourCells(std::uint64_t glyphs, std::uint64_t attrs) {
+[[maybe_unused]] std::uint64_t FourCells(std::uint64_t glyphs, std::uint64_t attrs) {
   std::uint64_t cells = glyphs & 0xFFFFFFFFull;
   cells = (cells | cells << 16) & 0x0000FFFF0000FFFFull;
   cells = (cells | cells << 8) & 0x00FF00FF00FF00FFull;
@@ -31,8 +35,42 @@ std::uint64_t FourCells(std::uint64_t glyphs, std::uint64_t attrs) {
 constexpr std::uint64_t AttrOfFour(std::uint8_t attr) { return 0x0100010001000100ull * attr; }
 
 // count cells from cell on: the characters of glyphs, all in attr.
-void WriteCells(std::uint8_t* cell, const char* glyphs, std::size_t count, std::uint8_t attr) {
+[[gnu::always_inline]] inline void WriteCells(std::uint8_t* cell, const char* glyphs, std::size_t count, std::uint8_t attr) {
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen characters interleaved with sixteen copies of attr are sixteen cells. The last
+  // step of a run is the one that ends with it, over cells it wrote already, if need be.
+  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+  const auto sixteen = [&](std::size_t at) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyphs + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * at), _mm_unpacklo_epi8(chars, attrs));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * at + 16), _mm_unpackhi_epi8(chars, attrs));
+  };
+  const auto eight = [&](std::size_t at) {
+    const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * at), _mm_unpacklo_epi8(chars, attrs));
+  };
+  const auto four = [&](std::size_t at) {
+    std::int32_t chars;
+    std::memcpy(&chars, glyphs + at, sizeof chars);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(cell + 2 * at), _mm_unpacklo_epi8(_mm_cvtsi32_si128(chars), attrs));
+  };
+  if (count >= 16) {
+    for (; i + 16 <= count; i += 16) sixteen(i);
+    if (i < count) sixteen(count - 16);
+    return;
+  }
+  if (count >= 8) {
+    eight(0);
+    eight(count - 8);
+    return;
+  }
+  if (count >= 4) {
+    four(0);
+    four(count - 4);
+    return;
+  }
+#else
   if constexpr (kCellsByWord) {
     const std::uint64_t attrs = AttrOfFour(attr);
     for (; i + 8 <= count; i += 8) {
@@ -42,6 +80,7 @@ void WriteCells(std::uint8_t* cell, const char* glyphs, std::size_t count, std::
       std::memcpy(cell + 2 * i, cells, sizeof cells);
     }
   }
+#endif
   for (; i < count; ++i) {
     cell[2 * i] = static_cast<std::uint8_t>(glyphs[i]);
     cell[2 * i + 1] = attr;
@@ -56,6 +95,15 @@ void FillCells(int row, int from_col, int to_col, std::uint8_t attr) {
   std::uint8_t* cell = &g_screen.video[static_cast<std::size_t>(Offset(from_col, row))];
   const auto count = static_cast<std::size_t>(to_col - from_col + 1);
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Eight blanks a store, the last store ending with the row's part.
+  if (count >= 8) {
+    const __m128i eight_blanks = _mm_set1_epi16(static_cast<short>(0x20 | attr << 8));
+    for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), eight_blanks);
+    if (i < count) _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * (count - 8)), eight_blanks);
+    return;
+  }
+#endif
   if constexpr (kCellsByWord) {
     const std::uint64_t blanks = 0x0020002000200020ull | AttrOfFour(attr);
     for (; i + 4 <= count; i += 4) std::memcpy(cell + 2 * i, &blanks, sizeof blanks);
@@ -86,6 +134,29 @@ LocalScreenState BlankScreen() {
     s.video[i + 1] = 7;
   }
   return s;
+}
+
+// Glyphs as LocalWriteChar draws each: a row's part at a time, wrapping and scrolling.
+[[gnu::noinline]] void WriteGlyphsRowByRow(std::string_view glyphs) {
+  while (!glyphs.empty()) {
+    const int col = g_screen.cursor_col;
+    const int row = g_screen.cursor_row;
+    if (col < 0 || row < 0 || row >= kScreenRows || g_screen.window_right >= kScreenColumns ||
+        col > g_screen.window_right) {
+      LocalWriteChar(static_cast<std::uint8_t>(glyphs.front()));  // off the usual ground
+      glyphs.remove_prefix(1);
+      continue;
+    }
+    const std::size_t count = std::min<std::size_t>(
+        static_cast<std::size_t>(g_screen.window_right - col + 1), glyphs.size());
+    WriteCells(&g_screen.video[static_cast<std::size_t>(Offset(col, row))], glyphs.data(), count, TextAttr);
+    glyphs.remove_prefix(count);
+    g_screen.cursor_col = col + static_cast<int>(count);
+    if (g_screen.cursor_col > g_screen.window_right) {
+      g_screen.cursor_col = g_screen.window_left;
+      LineFeed();
+    }
+  }
 }
 
 }  // namespace
@@ -196,25 +267,19 @@ void LocalWrite(std::string_view bytes) {
 }
 
 void LocalWriteGlyphs(std::string_view glyphs) {
-  while (!glyphs.empty()) {
-    const int col = g_screen.cursor_col;
-    const int row = g_screen.cursor_row;
-    if (col < 0 || row < 0 || row >= kScreenRows || g_screen.window_right >= kScreenColumns ||
-        col > g_screen.window_right) {
-      LocalWriteChar(static_cast<std::uint8_t>(glyphs.front()));  // off the usual ground
-      glyphs.remove_prefix(1);
-      continue;
-    }
-    const std::size_t count = std::min<std::size_t>(
-        static_cast<std::size_t>(g_screen.window_right - col + 1), glyphs.size());
-    WriteCells(&g_screen.video[static_cast<std::size_t>(Offset(col, row))], glyphs.data(), count, TextAttr);
-    glyphs.remove_prefix(count);
-    g_screen.cursor_col = col + static_cast<int>(count);
-    if (g_screen.cursor_col > g_screen.window_right) {
-      g_screen.cursor_col = g_screen.window_left;
-      LineFeed();
-    }
+  const int col = g_screen.cursor_col;
+  const int row = g_screen.cursor_row;
+  const int right = g_screen.window_right;
+  // Nearly every run ends inside its row: drawn at once, the cursor after it. (Compared
+  // unsigned, a negative place is out of range too.)
+  if (static_cast<unsigned>(right) < kScreenColumns && static_cast<unsigned>(row) < kScreenRows &&
+      static_cast<unsigned>(col) <= static_cast<unsigned>(right) &&
+      glyphs.size() <= static_cast<std::size_t>(right - col)) {
+    WriteCells(&g_screen.video[static_cast<std::size_t>(Offset(col, row))], glyphs.data(), glyphs.size(), TextAttr);
+    g_screen.cursor_col = col + static_cast<int>(glyphs.size());
+    return;
   }
+  WriteGlyphsRowByRow(glyphs);
 }
 
 std::uint8_t CellChar(int col, int row) { return g_screen.video[static_cast<std::size_t>(Offset(col, row))]; }

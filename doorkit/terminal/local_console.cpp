@@ -10,4 +10,3 @@ void LocalConsoleWrite(std::uint8_t b) {
   LocalWriteChar(b);
 }
 
-void LocalConsoleWriteGlyphs(std::string_view glyphs) { LocalWriteGlyphs(glyphs); }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/screen.h"
+
 void LocalConsoleWrite(std::uint8_t b);
 // Bytes that are all glyphs (none of BEL, BS, LF and CR), as LocalConsoleWrite shows each.
-void LocalConsoleWriteGlyphs(std::string_view glyphs);
+inline void LocalConsoleWriteGlyphs(std::string_view glyphs) { LocalWriteGlyphs(glyphs); }

@@ -20,12 +20,13 @@ std::size_t ByteByByte(std::string_view text, const ControlStops& s) {
   return i;
 }
 
-// Every place in and around an eight-byte step, behind the bytes that look like stops at a
-// first glance (other control characters, 20h and 61h just after one, high bytes).
+// Every place in and around a sixteen- and an eight-byte step (and the bytes after both),
+// behind the bytes that look like stops at a first glance (other control characters, 20h
+// and 61h just after one, high bytes).
 TEST_F(ControlScanTest, FindsTheFirstStopWhereverItLies) {
   using namespace std::string_literals;
-  const std::string fillers[] = {"abcdefghijklmnopqrst"s,
-                                 "\x1B\x20\x02\x61\xFF\x80\x9F\x21\x1F\x20\x15\xE0\x5F\x7F\x00\x81\x20\x1B\x30\x31"s};
+  const std::string lookalikes = "\x1B\x20\x02\x61\xFF\x80\x9F\x21\x1F\x20\x15\xE0\x5F\x7F\x00\x81\x20\x1B\x30\x31"s;
+  const std::string fillers[] = {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRS"s, lookalikes + lookalikes + "\x7F\x00\x20\x1F\x60"s};
   for (const std::string& filler : fillers)
     for (std::size_t at = 0; at <= filler.size(); ++at)
       for (char stop : {'\x01', '\x16', '`'}) {

@@ -54,7 +54,44 @@ TEST_F(ScreenTest, GlyphRunsDrawAsByteByByteWritesDo) {
     EXPECT_TRUE(LocalScreen().video == by_byte.video) << c.what;
     EXPECT_EQ(LocalScreen().cursor_col, by_byte.cursor_col) << c.what;
     EXPECT_EQ(LocalScreen().cursor_row, by_byte.cursor_row) << c.what;
+    // Runs of every length up to 37, so that each width of a step and each tail meets
+    // the window's edge somewhere.
+    ResetLocalScreen();
+    LocalWindow(c.x1, c.y1, c.x2, c.y2);
+    LocalGotoXY(2, 1);
+    TextAttr = 0x1E;
+    std::string_view rest = text;
+    for (std::size_t length = 1; !rest.empty(); length = length % 37 + 1) {
+      const std::string_view run = rest.substr(0, length);
+      LocalWriteGlyphs(run);
+      rest.remove_prefix(run.size());
+    }
+    EXPECT_TRUE(LocalScreen().video == by_byte.video) << c.what << ", in runs";
+    EXPECT_EQ(LocalScreen().cursor_col, by_byte.cursor_col) << c.what << ", in runs";
+    EXPECT_EQ(LocalScreen().cursor_row, by_byte.cursor_row) << c.what << ", in runs";
   }
+}
+
+// Every length of a row's part, in the whole width and in a narrow window: only the cells
+// from the cursor to the window's right edge become blanks.
+TEST_F(ScreenTest, ClearToTheEndOfTheLineFromEveryColumn) {
+  const int windows[][2] = {{1, 80}, {10, 30}};
+  for (const auto& window : windows)
+    for (int x = 1; x <= window[1] - window[0] + 1; ++x) {
+      ResetLocalScreen();
+      for (int row = 0; row < kScreenRows; ++row)
+        for (int col = 0; col < kScreenColumns; ++col) PutCell(col, row, 'x', 0x11);
+      LocalWindow(window[0], 1, window[1], 25);
+      LocalGotoXY(x, 2);
+      TextAttr = 0x4E;
+      LocalClrEol();
+      for (int col = 0; col < kScreenColumns; ++col) {
+        const bool cleared = col >= window[0] - 1 + x - 1 && col <= window[1] - 1;
+        EXPECT_EQ(CellChar(col, 1), cleared ? ' ' : 'x') << "from " << x << ", column " << col;
+        EXPECT_EQ(CellAttr(col, 1), cleared ? 0x4E : 0x11) << "from " << x << ", column " << col;
+      }
+      EXPECT_EQ(CellChar(0, 2), 'x');  // the next row untouched
+    }
 }
 
 TEST_F(ScreenTest, ControlBytesMoveTheCursor) {

@@ -201,6 +201,10 @@ TEST_F(LocalAnsiTest, TextsTakenAtOnceActAsTheirBytesOneByOne) {
       many + "m\x1B[" + std::string(20, ';') + "mx",               // and none left behind them
       "\x1B[10;\x1B[20Hq\x1B[3[4Cr\x1B[;;;7mt\x1B[0m",           // ESC and "[" inside, empty ones
       "\x1B[2J\x1B[0;37;40m\x1B[23;70Hwrap past the end\x1B[M\x1B[2L\x1B[\r",
+      // numbers of one, two, three and more digits, leading zeros, the last one cut short
+      "\x1B[0025;007Ha\x1B[1;9;25mb\x1B[05;99;100;0255;256mc\x1B[4;1H\x1B" "B\x1B[7",
+      // a run that fills the last row and scrolls, a backtick and box glyphs inside runs
+      "\x1B[1;44m\x1B[25;75Hthe last row `scrolls\xC9\xCD\xBB\x1B[25;80H!\x1B[1;1Hx",
   };
   for (const std::string& text : cases)
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
@@ -216,6 +220,57 @@ TEST_F(LocalAnsiTest, TextsTakenAtOnceActAsTheirBytesOneByOne) {
       EXPECT_EQ(LocalWhereY(), by_byte.cursor_row + 1) << "cut at " << cut;
       EXPECT_EQ(TextAttr, attr_by_byte) << "cut at " << cut;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The interpreter's own state after text: what a later ESC and final byte act with.
+LocalAnsiState StateNow() {
+  LocalAnsiState now;
+  SwapLocalAnsiState(now);
+  LocalAnsiState copy = now;
+  SwapLocalAnsiState(now);
+  return copy;
+}
+
+// Parameters read at once (a sequence with sixteen bytes or more after its "[", and one
+// with fewer, near the end of a piece) are those the bytes leave one by one: places, count,
+// the highest place set, and what the final byte does with them.
+TEST_F(LocalAnsiTest, ParametersGatheredAtOnceAreThoseOfTheBytesOneByOne) {
+  std::string sixteen_places, fifteen_separators(15, ';'), seventeen_places;
+  for (int i = 1; i <= 16; ++i) sixteen_places += std::to_string(i % 10) + (i < 16 ? ";" : "");
+  seventeen_places = sixteen_places + ";4";
+  const std::string parameters[] = {
+      "", ";", ";;5", "5;", "7", "07", "007", "99", "100", "255", "256", "0255", "2550",
+      "0;1;35;46", "1;33;44", "12;1", ";12", "5;;;7", "25", "1;25;5", "99;7;25;31;42",
+      sixteen_places, fifteen_separators, fifteen_separators + "3", seventeen_places,
+      "1;2;3;4;5;6;7;8", "12;34;56;78;90",
+  };
+  const std::string tail = "after the sequence, more than sixteen bytes";
+  for (const std::string& p : parameters)
+    for (char final_byte : {'m', 'H', 'C'})
+      for (const bool near_the_end : {false, true}) {
+        const std::string text = "\x1B[5;10Hx\x1B[" + p + final_byte + (near_the_end ? "" : tail) + "\x1B" "H";
+        ResetEverything();
+        Write(text);
+        const LocalAnsiState by_byte = StateNow();
+        const LocalScreenState screen_by_byte = LocalScreen();
+        const std::uint8_t attr_by_byte = TextAttr;
+        ResetEverything();
+        LocalAnsiWriteText(text);
+        const LocalAnsiState at_once = StateNow();
+        const std::string what = "parameters \"" + p + "\" final " + final_byte + (near_the_end ? " near the end" : "");
+        EXPECT_EQ(at_once.parameters, by_byte.parameters) << what;
+        EXPECT_EQ(at_once.count, by_byte.count) << what;
+        EXPECT_EQ(at_once.highest_set, by_byte.highest_set) << what;
+        EXPECT_EQ(at_once.in_sequence, by_byte.in_sequence) << what;
+        EXPECT_EQ(LocalScreen().video, screen_by_byte.video) << what;
+        EXPECT_EQ(LocalScreen().cursor_col, screen_by_byte.cursor_col) << what;
+        EXPECT_EQ(LocalScreen().cursor_row, screen_by_byte.cursor_row) << what;
+        EXPECT_EQ(TextAttr, attr_by_byte) << what;
+      }
 }
 
 }  // namespace
