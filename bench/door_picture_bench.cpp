@@ -1,9 +1,9 @@
 // The whole door's output for a picture: DoorDisplayFile shows an ANSI picture of 1, 4 or
 // 16 MB from a file to an ANSI caller on a socket pair (the DOS layer's reads, the text
 // device, the output path, the Linux driver, the local screen interpreter), once with no
-// sysop console, once with the sysop's keyboard on a pseudo-terminal and once to a caller
-// whose terminal shows UTF-8 ("+utf8"). Then 1, 4 and 8 doors at once (processes) each
-// showing the 4 MB picture. Every repetition is measured between two measurements of the
+// sysop console, once with the sysop's keyboard on a pseudo-terminal, once to a caller
+// whose terminal shows UTF-8 ("+utf8") and once with the status area shown (the others have
+// it switched off). Then 1, 4 and 8 doors at once (processes) each showing the 4 MB picture. Every repetition is measured between two measurements of the
 // raw socket pair, and the table at the end gives each figure's median beside the median
 // of those (bench/pair_figures.h).
 //
@@ -81,10 +81,13 @@ class PictureDir {
   fs::path dir_, old_;
 };
 
+enum class StatusArea { kOff, kShown };
+
 // A remote ANSI session on the caller's socket, the door's device behind the standard files,
-// started as the door's start leaves it: the send watch on, the status area shown (so the
-// caller's own screen is kept beside the sysop's).
-void StartSession(int door_fd, const char* line_options = "+raw") {
+// started as the door's start leaves it: the send watch on and the status area shown, or
+// with the area switched off as the sysop may (while it is shown the caller's own screen is
+// kept beside the sysop's, which costs a second interpretation of what is sent).
+void StartSession(int door_fd, const char* line_options = "+raw", StatusArea area = StatusArea::kOff) {
   InstallSignalHandlers();
   setenv("TUVO_FOSSIL", ("fd:" + std::to_string(door_fd) + line_options).c_str(), 1);
   ResetLocalScreen();
@@ -98,7 +101,7 @@ void StartSession(int door_fd, const char* line_options = "+raw") {
   InstallSendWatch();
   InstallDoorDevice();
   Session().ExitInfoRecord.SetStatusPage(10);
-  DoorStatusPage(11);
+  if (area == StatusArea::kShown) DoorStatusPage(11);
 }
 
 void EndSession() {
@@ -118,7 +121,8 @@ int ShowingsFor(std::size_t megabytes) { return static_cast<int>(std::max<std::s
 
 enum class Console { kNone, kPseudoTerminal };
 
-void ShowPicture(benchmark::State& state, const std::string& name, Console console, const char* line_options) {
+void ShowPicture(benchmark::State& state, const std::string& name, Console console, const char* line_options,
+                 StatusArea area = StatusArea::kOff) {
   const auto megabytes = static_cast<std::size_t>(state.range(0));
   const std::size_t bytes = megabytes << 20;
   PictureDir dir(bytes);
@@ -128,7 +132,7 @@ void ShowPicture(benchmark::State& state, const std::string& name, Console conso
     state.SkipWithError("openpty");
     return;
   }
-  StartSession(caller.door_fd(), line_options);
+  StartSession(caller.door_fd(), line_options, area);
   if (console == Console::kPseudoTerminal) SetKeyboardInput(console_slave);
   const int showings = ShowingsFor(megabytes);
   for (auto _ : state) {
@@ -153,6 +157,9 @@ void BM_PictureToCallerWithConsole(benchmark::State& state) {
 }
 void BM_PictureToUtf8Caller(benchmark::State& state) {
   ShowPicture(state, "picture, +utf8 caller", Console::kNone, "+raw+utf8");
+}
+void BM_PictureWithStatusArea(benchmark::State& state) {
+  ShowPicture(state, "picture, status area shown", Console::kNone, "+raw", StatusArea::kShown);
 }
 
 // N doors at once, each a process of its own with its own caller, each showing the 4 MB
@@ -203,6 +210,10 @@ BENCHMARK(BM_PictureToUtf8Caller)
     ->Arg(4)
     ->Iterations(1)->Repetitions(5)->ComputeStatistics("min", Min)->ComputeStatistics("max", Max)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PictureWithStatusArea)
+    ->Arg(4)
+    ->Iterations(1)->Repetitions(5)->ComputeStatistics("min", Min)->ComputeStatistics("max", Max)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DoorsAtOnce)
     ->Arg(1)->Arg(4)->Arg(8)
     ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -226,6 +237,10 @@ int main(int argc, char** argv) {
               100 * MedianRate("picture, 4 MB") / Median(PairFigureNamed("picture, 4 MB").pair));
   PrintRatio("console on a pty against none, 4 MB", "picture, console on a pty, 4 MB", "picture, 4 MB", 0.9);
   PrintRatio("+utf8 caller against a CP437 caller, 4 MB", "picture, +utf8 caller, 4 MB", "picture, 4 MB", 0.8);
+  std::printf("%-60s %5.1f%%  (the status area shown, the caller's screen kept)\n",
+              "picture, status area shown, 4 MB, share of the raw pair",
+              100 * MedianRate("picture, status area shown, 4 MB") /
+                  Median(PairFigureNamed("picture, status area shown, 4 MB").pair));
   PrintGrowth("time per byte, 4 MB against 1 MB", "picture, 4 MB", 4, "picture, 1 MB");
   PrintGrowth("time per byte, 16 MB against 1 MB", "picture, 16 MB", 16, "picture, 1 MB");
   // Doors at once share the machine's cores: per door, the time for its bytes.
