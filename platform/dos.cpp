@@ -24,8 +24,11 @@
 namespace {
 
 // Small reads of a file no other open may write (read-only, deny write or deny all) are
-// served from one read of this many bytes.
+// served from one read of this many bytes; those of a text file read through the run time
+// (DosReadInBlocks) from one of the smaller size, so that what another program writes into
+// it meanwhile is seen as soon as it was before within a few lines.
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
+constexpr std::size_t kTextBlockBytes = 4 * 1024;
 
 // A read open refused by another open's share lock is tried this often, this far apart
 // (about a second in all), before it fails with error 5.
@@ -33,10 +36,15 @@ constexpr int kShareRetryTries = 9;
 constexpr int kShareRetryMs = 125;
 
 struct OpenFile {
-  bool reads_ahead = false;
+  std::size_t block = 0;  // bytes read ahead at once; 0: every read goes to the file
   std::vector<unsigned char> ahead;  // read from the file, not yet asked for
   std::size_t ahead_at = 0;
   HeldShareLock lock;
+  bool regular = false;
+  // The last read ahead of a regular file came back short: the file ended there. The next
+  // read that finds nothing ahead answers the end without asking the file; the one after it
+  // asks again, so a file that grew meanwhile is read on.
+  bool end_seen = false;
 
   std::size_t Unread() const { return ahead.size() - ahead_at; }
 };
@@ -155,8 +163,16 @@ std::string CurrentHostDir() {
   return buffer;
 }
 
-// The current drive: the set drive holding the current directory, 0 when none does.
+bool AnyDriveSet() {
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (DriveVariable(letter)) return true;
+  return false;
+}
+
+// The current drive: the set drive holding the current directory, 0 when none does (so
+// without any set drive the directory need not be asked).
 char CurrentDrive() {
+  if (!AnyDriveSet()) return 0;
   const auto place = DriveOf(CurrentHostDir());
   return place ? place->letter : 0;
 }
@@ -204,8 +220,8 @@ int HandleError(int error) { return error == EBADF ? kDosInvalidHandle : kDosAcc
 
 bool IsOurs(int handle) { return g_open_files.count(handle) != 0; }
 
-int Remember(int fd, int& handle, bool reads_ahead = false, HeldShareLock lock = {}) {
-  g_open_files[fd] = OpenFile{reads_ahead, {}, 0, lock};
+int Remember(int fd, int& handle, std::size_t block = 0, HeldShareLock lock = {}, bool regular = false) {
+  g_open_files[fd] = OpenFile{block, {}, 0, lock, regular, false};
   handle = fd;
   return kDosOk;
 }
@@ -217,6 +233,7 @@ void GiveBackReadAhead(int handle) {
   if (file.Unread() > 0) ::lseek(handle, -static_cast<off_t>(file.Unread()), SEEK_CUR);
   file.ahead.clear();
   file.ahead_at = 0;
+  file.end_seen = false;
 }
 
 // Reads straight from the file until count bytes or its end.
@@ -305,10 +322,18 @@ int NextMatch(SearchRec& rec) {
 
 // ---- Paths ---------------------------------------------------------------------------------
 
-std::string HostPath(std::string_view dos_path) {
+namespace {
+
+struct PathStart {
+  std::string base;  // where the path starts: empty for the current directory
+  std::string_view rest;
+  bool whole = false;  // the path is only a drive, whose place is base ("." when empty)
+};
+
+PathStart StartOf(std::string_view dos_path) {
   // DOS takes a name up to its NUL (ASCIIZ).
   std::string_view p = dos_path.substr(0, dos_path.find('\0'));
-  std::string base;  // where the path starts: empty for the current directory
+  std::string base;
   if (p.size() >= 2 && p[1] == ':' && AsciiUpper(p[0]) >= 'A' && AsciiUpper(p[0]) <= 'Z') {
     const char letter = AsciiUpper(p[0]);
     p.remove_prefix(2);
@@ -321,7 +346,7 @@ std::string HostPath(std::string_view dos_path) {
       const char current = CurrentDrive();
       const bool from_cwd = current == letter || (current == 0 && !DriveVariable(letter));
       if (!from_cwd) base = DriveDir(letter);
-      if (base.empty() && p.empty()) return ".";
+      if (base.empty() && p.empty()) return {".", {}, true};
     }
   } else if (!p.empty() && IsSeparator(p[0])) {
     // The root of the current drive.
@@ -329,9 +354,16 @@ std::string HostPath(std::string_view dos_path) {
     base = current != 0 ? DriveDir(current) : "/";
   }
 
-  std::string out = base;
-  std::string lookup = base;  // the directory the next component is looked up in
-  bool found_so_far = true;
+  return {base, p, false};
+}
+
+// The components after start in host form; with matching, each that does not exist as
+// written is looked up ignoring case, until one matches nothing.
+std::string Walk(const PathStart& start, bool matching) {
+  const std::string_view p = start.rest;
+  std::string out = start.base;
+  std::string lookup = start.base;  // the directory the next component is looked up in
+  bool found_so_far = matching;
   std::size_t i = 0;
   while (i < p.size()) {
     while (i < p.size() && IsSeparator(p[i])) ++i;
@@ -356,6 +388,19 @@ std::string HostPath(std::string_view dos_path) {
   }
   if (!p.empty() && IsSeparator(p.back()) && !out.empty() && out.back() != '/') out += '/';
   return out;
+}
+
+// The path with every component as written: HostPath's answer whenever it exists so.
+std::string AsWritten(const PathStart& start) { return start.whole ? start.base : Walk(start, false); }
+
+}  // namespace
+
+// A path that exists as written needs one look instead of one a component.
+std::string HostPath(std::string_view dos_path) {
+  const PathStart start = StartOf(dos_path);
+  if (start.whole) return start.base;
+  if (std::string written = Walk(start, false); Exists(written)) return written;
+  return Walk(start, true);
 }
 
 std::string DosPathOf(std::string_view host_path) {
@@ -392,9 +437,15 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
     case kShareDenyRead: lock = ShareLock::kExclusive; break;
     default: return kDosInvalidAccess;
   }
-  const std::string host = HostPath(path);
+  // A file that opens as written is the one the case-insensitive walk would find.
+  const PathStart start = StartOf(path);
+  std::string host = AsWritten(start);
   for (int tries = 1;; ++tries) {
-    const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && !start.whole) {
+      host = Walk(start, true);
+      fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    }
     if (fd < 0) return DosErrorOf(errno, host);
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // DOS opens no directory
@@ -402,8 +453,10 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
       return kDosAccessDenied;
     }
     HeldShareLock held;
-    if (TakeShareLock(fd, flags, lock, held))
-      return Remember(fd, handle, flags == O_RDONLY && lock != ShareLock::kNone, held);
+    if (TakeShareLock(fd, flags, lock, held)) {
+      const bool reads_ahead = flags == O_RDONLY && lock != ShareLock::kNone;
+      return Remember(fd, handle, reads_ahead ? kReadAheadBytes : 0, held, S_ISREG(st.st_mode));
+    }
     ::close(fd);
     // A sharing violation on a read: another node writing the file back, a tool renaming a
     // new one over it. Doors on shared drives tried again for a moment before they gave up.
@@ -454,20 +507,25 @@ int DosRead(int handle, void* buffer, std::size_t count, std::size_t& got) {
   if (!IsOurs(handle)) return kDosInvalidHandle;
   auto* out = static_cast<unsigned char*>(buffer);
   OpenFile& file = g_open_files[handle];
-  if (!file.reads_ahead) return ReadFile(handle, out, count, got);
+  if (file.block == 0) return ReadFile(handle, out, count, got);
   while (got < count) {
     if (file.Unread() == 0) {
-      if (count - got >= kReadAheadBytes) return ReadFile(handle, out, count, got);
-      file.ahead.resize(kReadAheadBytes);
+      if (file.end_seen) {
+        if (got == 0) file.end_seen = false;  // the end answered; the next read asks again
+        break;
+      }
+      if (count - got >= file.block) return ReadFile(handle, out, count, got);
+      file.ahead.resize(file.block);
       file.ahead_at = 0;
       ssize_t n = 0;
-      do n = ::read(handle, file.ahead.data(), kReadAheadBytes); while (n < 0 && errno == EINTR);
+      do n = ::read(handle, file.ahead.data(), file.block); while (n < 0 && errno == EINTR);
       if (n < 0) {
         file.ahead.clear();
         return HandleError(errno);
       }
       file.ahead.resize(static_cast<std::size_t>(n));
       if (n == 0) break;  // the end of the file
+      file.end_seen = file.regular && static_cast<std::size_t>(n) < file.block;
     }
     const std::size_t take = std::min(count - got, file.Unread());
     std::memcpy(out + got, file.ahead.data() + file.ahead_at, take);
@@ -493,6 +551,11 @@ int DosWrite(int handle, const void* buffer, std::size_t count, std::size_t& wri
     written += static_cast<std::size_t>(n);
   }
   return kDosOk;
+}
+
+void DosReadInBlocks(int handle) {
+  const auto open = g_open_files.find(handle);
+  if (open != g_open_files.end() && open->second.block == 0) open->second.block = kTextBlockBytes;
 }
 
 int DosSeek(int handle, std::int64_t position) {
