@@ -384,6 +384,26 @@ TEST_F(SerialDriverTest, OutputEmptyOnlyWhenTheKernelHasSentIt) {
   EXPECT_TRUE(Status() & kStatusOutputEmpty);
 }
 
+// A key check's status request (carrier and received data) never asks the kernel's queue;
+// the first full request after a look does, and an answer "empty" holds until more is sent.
+TEST_F(SerialDriverTest, OnlyARequestThatWantsOutputEmptyAsksTheKernel) {
+  OpenSocketPair();
+  Send("abc");
+  SleepMs(1);  // handed to the kernel
+  EXPECT_EQ(PeerTake(), "abc");
+  SleepMs(1);
+  const std::uint16_t quick = Fossil(kFossilStatus, kStatusWithoutOutputQueue).ax;
+  EXPECT_TRUE(quick & kStatusCarrier);
+  EXPECT_FALSE(quick & kStatusOutputEmpty);  // what the driver last knew
+  const std::uint64_t after_quick = SerialSystemCalls();
+  EXPECT_TRUE(Status() & kStatusOutputEmpty);
+  EXPECT_EQ(SerialSystemCalls() - after_quick, 1u);  // the kernel's queue, once
+  const std::uint64_t before = SerialSystemCalls();
+  EXPECT_TRUE(Status() & kStatusOutputEmpty);
+  EXPECT_TRUE(Fossil(kFossilStatus, kStatusWithoutOutputQueue).ax & kStatusOutputEmpty);
+  EXPECT_EQ(SerialSystemCalls(), before);
+}
+
 TEST_F(SerialDriverTest, TheProgramsWaitsWakeOnTheCallersInput) {
   OpenSocketPair();
   PeerWrite("k");
