@@ -20,6 +20,40 @@ constexpr int kNulPairPolls = 255;
 
 std::uint16_t g_idle_at_last_check = 0;
 
+// What the last key check that did its whole work saw, when it found no key and no
+// received byte. Until the coarse clock moves on or a wait is made, every look it made
+// would find the same (the keyboard and the line are asked at most once a millisecond of
+// the coarse clock, and always after a wait; the tick count is read on the coarse clock),
+// so a check can answer from it: the per-character checks of output cost a few loads.
+struct QuietCheck {
+  bool valid = false;
+  CoarseClocks clocks;
+  std::uint64_t waits = 0;
+  // The status fields the time watch keeps up, as that check left them.
+  std::uint16_t time_left = 0;
+  bool wants_chat = false;
+  std::uint8_t status_page = 0;
+};
+QuietCheck g_quiet_check;
+
+QuietCheck QuietNow(const DoorSession& s, const CoarseClocks& clocks) {
+  const ExitInfoImage& r = s.ExitInfoRecord;
+  return {true, clocks, WaitsMade(), r.TimeLeft(), r.WantsChat(), r.StatusPage()};
+}
+
+// Nothing a key check looks at can have changed since the last quiet one. A caller's line
+// is still asked for carrier and received bytes, which a failed send or a test's driver
+// change between two looks.
+bool NothingNewSinceQuietCheck(const DoorSession& s) {
+  const QuietCheck& q = g_quiet_check;
+  if (!q.valid || q.waits != WaitsMade()) return false;
+  if (!LocalKeys.empty() || !RemoteKeys.empty() || LocalInputHeld()) return false;
+  if (!(q.clocks == ReadCoarseClocks())) return false;
+  const ExitInfoImage& r = s.ExitInfoRecord;
+  if (r.TimeLeft() != q.time_left || r.WantsChat() != q.wants_chat || r.StatusPage() != q.status_page) return false;
+  return s.LocalSession || (CarrierDetect() && !RemoteCharReady());
+}
+
 bool IsStatusKey(std::uint8_t scan) { return scan >= kScanF1 && scan <= kScanF10; }
 
 void RunHotKey(HotKeyAction action) {
@@ -150,7 +184,11 @@ bool DoorKeyPressed() {
   // While the session is being ended nothing may start or end anything: keys stay unread.
   if (DoorEnding) return KeysQueued();
   // Before the session: the local keyboard, after any key put back into the queues.
-  if (!Session().DoorActive) return KeysQueued() || LocalKeyPressed();
+  const DoorSession& s = Session();
+  if (!s.DoorActive) return KeysQueued() || LocalKeyPressed();
+  if (NothingNewSinceQuietCheck(s)) return false;
+  const CoarseClocks clocks = ReadCoarseClocks();
+  g_quiet_check.valid = false;  // a hot key or a hook run below may make checks of its own
   DoorTimeWatch();
   TakeLocalKey();
   TakeRemoteByte();
@@ -160,6 +198,8 @@ bool DoorKeyPressed() {
     g_idle_at_last_check = 0;
   }
   CheckInactivity();
+  // No key queued also means the caller's line had nothing more to read at its last look.
+  if (!waiting) g_quiet_check = QuietNow(s, clocks);
   return waiting;
 }
 
@@ -226,4 +266,7 @@ void TimeSlice() {
     WaitForInput(MsToNextTick());
 }
 
-void ResetDoorInput() { g_idle_at_last_check = 0; }
+void ResetDoorInput() {
+  g_idle_at_last_check = 0;
+  g_quiet_check = QuietCheck{};
+}
