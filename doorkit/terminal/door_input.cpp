@@ -178,15 +178,9 @@ void CheckInactivity() {
   Halt(0);
 }
 
-}  // namespace
-
-bool DoorKeyPressed() {
-  // While the session is being ended nothing may start or end anything: keys stay unread.
-  if (DoorEnding) return KeysQueued();
-  // Before the session: the local keyboard, after any key put back into the queues.
-  const DoorSession& s = Session();
-  if (!s.DoorActive) return KeysQueued() || LocalKeyPressed();
-  if (NothingNewSinceQuietCheck(s)) return false;
+// The watch, both keyboards and the idle count: the whole work of a key check. Kept out of
+// line, so that a check answered from the last quiet one costs only its few loads.
+[[gnu::noinline]] bool FullKeyCheck(const DoorSession& s) {
   const CoarseClocks clocks = ReadCoarseClocks();
   g_quiet_check.valid = false;  // a hot key or a hook run below may make checks of its own
   DoorTimeWatch();
@@ -201,6 +195,17 @@ bool DoorKeyPressed() {
   // No key queued also means the caller's line had nothing more to read at its last look.
   if (!waiting) g_quiet_check = QuietNow(s, clocks);
   return waiting;
+}
+
+}  // namespace
+
+bool DoorKeyPressed() {
+  // While the session is being ended nothing may start or end anything: keys stay unread.
+  if (DoorEnding) return KeysQueued();
+  // Before the session: the local keyboard, after any key put back into the queues.
+  const DoorSession& s = Session();
+  if (!s.DoorActive) return KeysQueued() || LocalKeyPressed();
+  return !NothingNewSinceQuietCheck(s) && FullKeyCheck(s);
 }
 
 std::uint8_t DoorReadKey() {
