@@ -45,9 +45,47 @@ struct OpenFile {
   // read that finds nothing ahead answers the end without asking the file; the one after it
   // asks again, so a file that grew meanwhile is read on.
   bool end_seen = false;
+  // Nothing has been read or moved yet, and then: the first block held the whole file.
+  bool at_start = true;
+  bool whole = false;
+  // A file opened to read without a share mode, by the path as written (else empty): kept
+  // at its close when it was read whole in one block and had not changed for a while.
+  std::string kept_as;
+  struct stat opened {};
+  bool settled = false;
 
   std::size_t Unread() const { return ahead.size() - ahead_at; }
 };
+
+// A text file read whole in one block and closed, kept open with its block: the next open
+// of the same path takes it, when the path still names that file as it was, instead of
+// opening and reading it again (a door plays its prompt file over and over). What can have
+// changed shows in the file's identity, size and times: a file changed within the last
+// seconds before it was opened (timestamps are coarse on some file systems) is not kept.
+constexpr time_t kSettledSeconds = 2;
+struct KeptText {
+  int fd = -1;
+  std::string host;
+  struct stat opened {};
+  std::vector<unsigned char> block;
+};
+KeptText g_kept;
+
+void DropKeptText() {
+  if (g_kept.fd >= 0) ::close(g_kept.fd);
+  g_kept = KeptText{};
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool Unchanged(const struct stat& now, const struct stat& then) {
+  return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
+         now.st_mode == then.st_mode && SameTime(now.st_mtim, then.st_mtim) && SameTime(now.st_ctim, then.st_ctim);
+}
+
+bool SettledBefore(const struct stat& st, const timespec& opened_at) {
+  return st.st_ctim.tv_sec + kSettledSeconds <= opened_at.tv_sec && st.st_mtim.tv_sec + kSettledSeconds <= opened_at.tv_sec;
+}
 
 // Handles this layer opened; anything else (the terminal, the caller's line) is not a DOS
 // file and must not be read, written or closed through it. Each keeps what its share lock
@@ -221,9 +259,35 @@ int HandleError(int error) { return error == EBADF ? kDosInvalidHandle : kDosAcc
 bool IsOurs(int handle) { return g_open_files.count(handle) != 0; }
 
 int Remember(int fd, int& handle, std::size_t block = 0, HeldShareLock lock = {}, bool regular = false) {
-  g_open_files[fd] = OpenFile{block, {}, 0, lock, regular, false};
+  OpenFile file;
+  file.block = block;
+  file.lock = lock;
+  file.regular = regular;
+  g_open_files[fd] = std::move(file);
   handle = fd;
   return kDosOk;
+}
+
+// The kept text file as a new open of host, when host still names it unchanged; else it is
+// closed.
+bool TakeKeptText(const std::string& host, int& handle) {
+  if (g_kept.fd < 0) return false;
+  struct stat now {};
+  if (g_kept.host != host || ::stat(host.c_str(), &now) != 0 || !Unchanged(now, g_kept.opened)) {
+    DropKeptText();
+    return false;
+  }
+  Remember(g_kept.fd, handle, kTextBlockBytes, {}, true);
+  OpenFile& file = g_open_files[g_kept.fd];
+  file.ahead = std::move(g_kept.block);
+  file.end_seen = true;
+  file.at_start = false;
+  file.whole = true;
+  file.kept_as = std::move(g_kept.host);
+  file.opened = g_kept.opened;
+  file.settled = true;
+  g_kept = KeptText{};
+  return true;
 }
 
 // Puts the file's position back to where the program has read, dropping what was read
@@ -234,6 +298,8 @@ void GiveBackReadAhead(int handle) {
   file.ahead.clear();
   file.ahead_at = 0;
   file.end_seen = false;
+  file.at_start = false;
+  file.whole = false;
 }
 
 // Reads straight from the file until count bytes or its end.
@@ -440,6 +506,10 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
   // A file that opens as written is the one the case-insensitive walk would find.
   const PathStart start = StartOf(path);
   std::string host = AsWritten(start);
+  const bool keepable = flags == O_RDONLY && lock == ShareLock::kNone;
+  if (keepable && TakeKeptText(host, handle)) return kDosOk;
+  timespec opened_at{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &opened_at);  // the clock file times are taken from
   for (int tries = 1;; ++tries) {
     int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && !start.whole) {
@@ -455,7 +525,14 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
     HeldShareLock held;
     if (TakeShareLock(fd, flags, lock, held)) {
       const bool reads_ahead = flags == O_RDONLY && lock != ShareLock::kNone;
-      return Remember(fd, handle, reads_ahead ? kReadAheadBytes : 0, held, S_ISREG(st.st_mode));
+      Remember(fd, handle, reads_ahead ? kReadAheadBytes : 0, held, S_ISREG(st.st_mode));
+      if (keepable && S_ISREG(st.st_mode) && host == AsWritten(start)) {
+        OpenFile& file = g_open_files[fd];
+        file.kept_as = host;
+        file.opened = st;
+        file.settled = SettledBefore(st, opened_at);
+      }
+      return kDosOk;
     }
     ::close(fd);
     // A sharing violation on a read: another node writing the file back, a tool renaming a
@@ -514,7 +591,10 @@ int DosRead(int handle, void* buffer, std::size_t count, std::size_t& got) {
         if (got == 0) file.end_seen = false;  // the end answered; the next read asks again
         break;
       }
-      if (count - got >= file.block) return ReadFile(handle, out, count, got);
+      if (count - got >= file.block) {
+        file.at_start = file.whole = false;
+        return ReadFile(handle, out, count, got);
+      }
       file.ahead.resize(file.block);
       file.ahead_at = 0;
       ssize_t n = 0;
@@ -524,8 +604,10 @@ int DosRead(int handle, void* buffer, std::size_t count, std::size_t& got) {
         return HandleError(errno);
       }
       file.ahead.resize(static_cast<std::size_t>(n));
-      if (n == 0) break;  // the end of the file
       file.end_seen = file.regular && static_cast<std::size_t>(n) < file.block;
+      file.whole = file.at_start && file.end_seen;
+      file.at_start = false;
+      if (n == 0) break;  // the end of the file
     }
     const std::size_t take = std::min(count - got, file.Unread());
     std::memcpy(out + got, file.ahead.data() + file.ahead_at, take);
@@ -595,6 +677,12 @@ int DosTruncate(int handle) {
 int DosClose(int handle) {
   const auto open = g_open_files.find(handle);
   if (open == g_open_files.end()) return kDosInvalidHandle;
+  if (OpenFile& file = open->second; file.whole && file.settled && !file.kept_as.empty()) {
+    DropKeptText();
+    g_kept = KeptText{handle, std::move(file.kept_as), file.opened, std::move(file.ahead)};
+    g_open_files.erase(open);
+    return kDosOk;
+  }
   ReleaseShareLock(open->second.lock);
   g_open_files.erase(open);  // what was read ahead goes with it
   ::close(handle);  // the share lock goes with the open
@@ -719,4 +807,5 @@ std::string ProgramPath() {
 
 void ResetDosFiles() {
   while (!g_open_files.empty()) DosClose(g_open_files.begin()->first);
+  DropKeptText();
 }
