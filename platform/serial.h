@@ -62,6 +62,12 @@ inline constexpr std::uint16_t kFossilSignature = 0x1954;
 // (a key check): the driver then need not ask the kernel whether its queue is empty, and
 // the "output empty" bit says what it last knew. Drivers that ignore AL answer in full.
 inline constexpr std::uint8_t kStatusWithoutOutputQueue = 0x01;
+// AL of a status request from an asker that asks at most once a millisecond of the coarse
+// clock and answers from that in between (the kit's key check): look at the line now when
+// the clock moved on since the last look, whatever the count of requests ...
+inline constexpr std::uint8_t kStatusLookWhenDue = 0x02;
+// ... and, in between, only what the driver knows: no look, not counted as a request.
+inline constexpr std::uint8_t kStatusAnswerOnly = 0x04;
 
 // Status bits (AX).
 inline constexpr std::uint16_t kStatusDataReady = 0x0100;    // AH bit 0: received data

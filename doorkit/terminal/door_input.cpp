@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
+#include "platform/serial.h"
 #include "platform/wait.h"
 
 namespace {
@@ -41,9 +42,9 @@ QuietCheck QuietNow(const DoorSession& s, const CoarseClocks& clocks) {
   return {true, clocks, WaitsMade(), r.TimeLeft(), r.WantsChat(), r.StatusPage()};
 }
 
-// Nothing a key check looks at can have changed since the last quiet one. A caller's line
-// is still asked for carrier and received bytes, which a failed send or a test's driver
-// change between two looks.
+// Nothing a key check looks at can have changed since the last quiet one. What the driver
+// knows of the caller's line is still asked (carrier, a received byte): a failed send can
+// lose the carrier between two looks, and another driver may not look as this one does.
 bool NothingNewSinceQuietCheck(const DoorSession& s) {
   const QuietCheck& q = g_quiet_check;
   if (!q.valid || q.waits != WaitsMade()) return false;
@@ -51,7 +52,9 @@ bool NothingNewSinceQuietCheck(const DoorSession& s) {
   if (!(q.clocks == ReadCoarseClocks())) return false;
   const ExitInfoImage& r = s.ExitInfoRecord;
   if (r.TimeLeft() != q.time_left || r.WantsChat() != q.wants_chat || r.StatusPage() != q.status_page) return false;
-  return s.LocalSession || (CarrierDetect() && !RemoteCharReady());
+  if (s.LocalSession) return true;
+  const std::uint16_t line = KnownLineStatus();
+  return (line & kStatusCarrier) && !(line & kStatusDataReady);
 }
 
 bool IsStatusKey(std::uint8_t scan) { return scan >= kScanF1 && scan <= kScanF10; }
@@ -183,6 +186,9 @@ void CheckInactivity() {
 [[gnu::noinline]] bool FullKeyCheck(const DoorSession& s) {
   const CoarseClocks clocks = ReadCoarseClocks();
   g_quiet_check.valid = false;  // a hot key or a hook run below may make checks of its own
+  // The line looked at as soon as the clock moved on: the checks in between make no
+  // requests that would bring the next look nearer.
+  if (!s.LocalSession) LookAtLineWhenDue();
   DoorTimeWatch();
   TakeLocalKey();
   TakeRemoteByte();

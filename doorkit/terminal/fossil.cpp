@@ -105,6 +105,15 @@ bool RemoteCharReady() { return (QuickStatus() & kStatusDataReady) != 0; }
 
 bool CarrierDetect() { return (QuickStatus() & kStatusCarrier) != 0; }
 
+void LookAtLineWhenDue() {
+  if (!NoPort()) Call(kFossilStatus, kStatusWithoutOutputQueue | kStatusLookWhenDue);
+}
+
+std::uint16_t KnownLineStatus() {
+  if (NoPort()) return 0;
+  return Call(kFossilStatus, kStatusWithoutOutputQueue | kStatusAnswerOnly);
+}
+
 void WaitOutputSent() {
   if (NoPort()) return;
   // Inside the watch of a line that takes nothing, the limit already counting holds.

@@ -269,10 +269,12 @@ std::int64_t LookClockMs() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 
-// One look at the line; when forced, whatever the clock says.
-void Look(bool forced) {
+// One look at the line; when forced, whatever the clock says; with clock_now, when the clock
+// moved on, however few requests came since it was last read.
+void Look(bool forced, bool clock_now = false) {
   if (!g_port.open) return;
-  if (!forced && !g_port.look_due && ++g_port.requests_since_clock < kRequestsPerClockReading) return;
+  if (!forced && !g_port.look_due && !clock_now && ++g_port.requests_since_clock < kRequestsPerClockReading)
+    return;
   g_port.requests_since_clock = 0;
   const std::int64_t now = LookClockMs();
   if (!forced && !g_port.look_due && now == g_port.last_look_ms) return;
@@ -620,7 +622,7 @@ void LinuxFossilDriver(FossilRegs& regs) {
       regs.ax = Receive();
       break;
     case kFossilStatus:
-      Look(false);
+      if ((regs.Al() & kStatusAnswerOnly) == 0) Look(false, (regs.Al() & kStatusLookWhenDue) != 0);
       if ((regs.Al() & kStatusWithoutOutputQueue) == 0) AskKernelQueue();
       regs.ax = StatusBits();
       break;

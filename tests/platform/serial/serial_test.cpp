@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -402,6 +403,18 @@ TEST_F(SerialDriverTest, OnlyARequestThatWantsOutputEmptyAsksTheKernel) {
   EXPECT_TRUE(Status() & kStatusOutputEmpty);
   EXPECT_TRUE(Fossil(kFossilStatus, kStatusWithoutOutputQueue).ax & kStatusOutputEmpty);
   EXPECT_EQ(SerialSystemCalls(), before);
+}
+
+// A key check answers from what the driver knows between its whole checks, and each whole
+// check looks at the line as soon as the clock moved on, however few requests came since.
+TEST_F(SerialDriverTest, AKeyCheckLooksWhenTheClockMovedOnAndOnlyAsksWhatTheDriverKnowsBetween) {
+  OpenSocketPair();
+  Status();  // the look after opening
+  PeerWrite("k");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the clock moves on; no wait of the program
+  EXPECT_FALSE(Fossil(kFossilStatus, kStatusAnswerOnly).ax & kStatusDataReady);
+  EXPECT_FALSE(Status() & kStatusDataReady);  // one request: the clock is read every 32nd
+  EXPECT_TRUE(Fossil(kFossilStatus, kStatusLookWhenDue).ax & kStatusDataReady);
 }
 
 TEST_F(SerialDriverTest, TheProgramsWaitsWakeOnTheCallersInput) {
