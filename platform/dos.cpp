@@ -25,8 +25,8 @@ namespace {
 
 // Small reads of a file no other open may write (read-only, deny write or deny all) are
 // served from one read of this many bytes; those of a text file read through the run time
-// (DosReadInBlocks) from one of the smaller size, so that what another program writes into
-// it meanwhile is seen as soon as it was before within a few lines.
+// (DosReadInBlocks) from a smaller one, so that what another program writes into such a
+// file meanwhile is seen from the next few lines on.
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 constexpr std::size_t kTextBlockBytes = 4 * 1024;
 
