@@ -1,100 +1,147 @@
 #!/usr/bin/env bash
-# The door idle at its prompt animation, with a local caller and with a remote one (the
-# caller on a socket pair, TUVO_FOSSIL=fd:3+raw; both with the sysop's screen in a
-# pseudo-terminal, read all the time), beside bench/socket_poller.c, a program that only
-# polls a socket every 55 ms. All three run at once. After 2 seconds for the start:
-#  - processor time (schedstat) of each over SECONDS_TO_MEASURE seconds (default 20), the
-#    doors' against the poller's: goal at most twice;
-#  - system calls of each door over the next SECONDS_TO_MEASURE seconds (strace -c -f):
-#    goal at most 2 a tick (18.2 ticks a second).
+# The door idle at its prompt animation, three ways at once, beside bench/socket_poller.c (a
+# program that only polls a socket every 55 ms, the floor of any program that wakes every
+# tick):
+#  - local: a local caller, the sysop's screen in a pseudo-terminal;
+#  - remote, no screen: the caller on a socket pair (TUVO_FOSSIL=fd:3+raw), TUVO_CONSOLE=none,
+#    as most Linux boards run their doors;
+#  - remote + screen: the same caller with the sysop's screen in a pseudo-terminal too.
+# Every screen and the callers are read all the time. After 2 seconds for the start:
+#  - processor time (schedstat) of each over SECONDS_TO_MEASURE seconds (default 20), and
+#    the wakes a second; each door's against the poller's of the same run: goal at most twice;
+#  - system calls of each door over the next SECONDS_TO_MEASURE seconds (strace -c -f): goal
+#    at most 2 a tick (18.2 ticks a second, about 40 a second) locally and remotely without a
+#    screen; with both screens the door writes to two descriptors each tick besides its poll,
+#    so 3 a tick is that set-up's floor.
 #
 #   bench/door_idle_syscalls.sh [build-dir]     (needs veldran, mkboard, strace and cc)
 set -euo pipefail
 bench_dir=$(cd "$(dirname "$0")" && pwd)
 source "$bench_dir/demo_board.sh"
 seconds=${SECONDS_TO_MEASURE:-20}
-"$bin/tools/mkboard" "$top/demo/board.txt" "$work/remote" >/dev/null
-cp "$bin/veldran" "$work/remote/doors/veldran/veldran"
-python3 - "$work/remote/EXITINFO.BBS" <<'PY'
+for board in remote screen; do
+  "$bin/tools/mkboard" "$top/demo/board.txt" "$work/$board" >/dev/null
+  cp "$bin/veldran" "$work/$board/doors/veldran/veldran"
+  python3 - "$work/$board/EXITINFO.BBS" <<'PY'
 import struct, sys
 with open(sys.argv[1], "r+b") as f:
     f.write(struct.pack("<H", 2400))  # the caller on line is remote
 PY
+done
 cc -O2 -o "$work/socket_poller" "$bench_dir/socket_poller.c"
 
 TERM=xterm-256color PYTHONPATH="$bench_dir" python3 - "$work" "$seconds" <<'PY'
 import os, pty, select, socket, subprocess, sys, time, fcntl, termios, struct, signal
-from process_cpu import cpu_seconds
+from process_cpu import cpu_seconds, wakes
 
 work, seconds = sys.argv[1], float(sys.argv[2])
-caller, line = socket.socketpair()
+TICKS_A_SECOND = 18.2
 
-def start_door(board, remote):
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(board)  # the board runs its doors from its own directory
+def start_door(board, line, screen):
+    """The door from the board's own directory; the caller on line (None: local); the
+    sysop's screen in a pseudo-terminal or none. Returns its pid and what to read."""
+    def run():
+        os.chdir(board)
         os.environ["RA"] = board
-        if remote:
+        if line is not None:
             os.dup2(line.fileno(), 3)
             os.environ["TUVO_FOSSIL"] = "fd:3+raw"
         os.execv(board + "/doors/veldran/veldran", ["veldran"])
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    return pid, fd
+    if screen:
+        pid, fd = pty.fork()
+        if pid == 0:
+            run()
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        return pid, fd
+    pid = os.fork()
+    if pid == 0:
+        devnull = os.open("/dev/null", os.O_RDWR)
+        for std in (0, 1, 2):
+            os.dup2(devnull, std)
+        os.environ["TUVO_CONSOLE"] = "none"
+        run()
+    return pid, None
 
-local_pid, local_fd = start_door(work + "/board", False)
-remote_pid, remote_fd = start_door(work + "/remote", True)
-line.close()
+callers = {}
+doors = {}
+screens = {}
+for name, board, remote, screen in (("local", "board", False, True), ("remote, no screen", "remote", True, False),
+                                    ("remote + screen", "screen", True, True)):
+    line = None
+    if remote:
+        callers[name], line = socket.socketpair()
+    doors[name], screens[name] = start_door(work + "/" + board, line, screen)
+    if line is not None:
+        line.close()
 poller = subprocess.Popen([work + "/socket_poller"])
+readable = [fd for fd in screens.values() if fd is not None] + list(callers.values())
 
 def drain(until):
     while True:
         left = until - time.monotonic()
         if left <= 0:
             return
-        ready, _, _ = select.select([local_fd, remote_fd, caller], [], [], left)
+        ready, _, _ = select.select(readable, [], [], left)
         for r in ready:
             try:
-                os.read(r, 65536) if r != caller else caller.recv(65536)
+                r.recv(65536) if isinstance(r, socket.socket) else os.read(r, 65536)
             except OSError:
                 pass
 
 drain(time.monotonic() + 2.0)
-pids = {"local": local_pid, "remote": remote_pid, "poller": poller.pid}
-before = {k: cpu_seconds(p) for k, p in pids.items()}
+pids = dict(doors, poller=poller.pid)
+cpu_before = {k: cpu_seconds(p) for k, p in pids.items()}
+wakes_before = {k: wakes(p) for k, p in pids.items()}
 start = time.monotonic()
 drain(start + seconds)
 wall = time.monotonic() - start
-share = {k: 100.0 * (cpu_seconds(p) - before[k]) / wall for k, p in pids.items()}
+share = {k: 100.0 * (cpu_seconds(p) - cpu_before[k]) / wall for k, p in pids.items()}
+woken = {k: (wakes(p) - wakes_before[k]) / wall for k, p in pids.items()}
 
-traces = {k: subprocess.Popen(["strace", "-c", "-f", "-o", "%s/%s.strace" % (work, k), "-p", str(pids[k])],
-                              stderr=subprocess.DEVNULL) for k in ("local", "remote")}
-time.sleep(0.5)  # attached
-start = time.monotonic()
+def trace_file(name):
+    return "%s/%s.strace" % (work, name.replace(" ", "_").replace(",", "").replace("+", "and"))
+
+start = time.monotonic()  # strace counts from its attach on
+traces = {k: subprocess.Popen(["strace", "-c", "-f", "-o", trace_file(k), "-p", str(p)], stderr=subprocess.DEVNULL)
+          for k, p in doors.items()}
 drain(start + seconds)
 traced = time.monotonic() - start
 for t in traces.values():
     t.send_signal(signal.SIGINT)
     t.wait()
 
-def total_calls(path):
+def calls_by_name(path):
+    """The system calls strace counted: {name: calls}, with "total"."""
+    counted = {}
     with open(path) as f:
         for row in f:
-            if row.strip().endswith("total"):
-                return int(row.split()[3])  # % time, seconds, usecs/call, calls
-    return 0
+            cells = row.split()
+            if len(cells) >= 5 and cells[0][0].isdigit():
+                counted[cells[-1]] = int(cells[3])  # % time, seconds, usecs/call, calls, [errors,] name
+    return counted
 
 poller.kill()
 poller.wait()
-os.write(local_fd, b" ")
-caller.send(b" ")
+for name, pid in doors.items():
+    if screens[name] is not None:
+        os.write(screens[name], b" ")
+    else:
+        callers[name].send(b" ")
 drain(time.monotonic() + 5.0)
-for p in (local_pid, remote_pid):
-    os.waitpid(p, 0)
+for pid in doors.values():
+    os.waitpid(pid, 0)
 
-print("processor time over %.0f s: poller %.3f%% of a core" % (wall, share["poller"]))
-for k in ("local", "remote"):
-    calls = total_calls("%s/%s.strace" % (work, k))
-    print("door idle, %-6s: %.3f%% of a core, %.2fx the poller (goal at most 2); %.1f system calls a second, "
-          "%.2f a tick (goal at most 2)" % (k, share[k], share[k] / share["poller"] if share["poller"] else 0,
-                                             calls / traced, calls / traced / 18.2))
+print("over %.0f s each; the poller: %.3f%% of a core, %.1f wakes a second" % (wall, share["poller"], woken["poller"]))
+for name in doors:
+    counted = calls_by_name(trace_file(name))
+    total = counted.pop("total", 0)
+    per_tick = total / traced / TICKS_A_SECOND
+    goal = 3 if name == "remote + screen" else 2
+    ratio = share[name] / share["poller"] if share["poller"] else 0
+    print("door idle, %-17s: %.3f%% of a core = %.2fx the poller's %.3f%% (goal at most 2x), %.1f wakes a second;"
+          % (name, share[name], ratio, share["poller"], woken[name]))
+    print("  %22s%.1f system calls a second, %.2f a tick (goal at most %d a tick, %.0f a second): %s"
+          % ("", total / traced, per_tick, goal, goal * TICKS_A_SECOND,
+             ", ".join("%s %.2f" % (k, v / traced / TICKS_A_SECOND)
+                       for k, v in sorted(counted.items(), key=lambda kv: -kv[1]))))
 PY

@@ -63,6 +63,13 @@ std::int64_t SteadyMs() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 
+CoarseClocks ReadCoarseClocks() {
+  if (g_source != nullptr) return {g_source->SteadyMs(), g_source->MsSinceMidnight()};
+  timespec steady{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &steady);
+  return {steady.tv_sec * 1'000'000'000LL + steady.tv_nsec, 0};
+}
+
 int MsToNextTick() {
   const std::int64_t now = Now().ms;
   const std::uint32_t next = TicksAtMs(now) + 1;

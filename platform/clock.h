@@ -29,6 +29,18 @@ DosTime GetTime();
 // Milliseconds on a steady count, for timeouts that must not jump with the time of day.
 std::int64_t SteadyMs();
 
+// The clock as the kernel's coarse steady clock shows it (a few milliseconds of grain), read
+// in a few instructions: for work that need only be redone when it moved on. The coarse
+// time of day, and so the tick count of CoarseBiosTicks, moves with it (the kernel updates
+// both at once), except when the clock is set: that shows at its next step. With a time
+// source, its steady and its day time.
+struct CoarseClocks {
+  std::int64_t steady = -1;
+  std::int64_t wall_ms = 0;
+  bool operator==(const CoarseClocks&) const = default;
+};
+CoarseClocks ReadCoarseClocks();
+
 // The tick count that a time of day (milliseconds since midnight) shows.
 constexpr std::uint32_t TicksAtMs(std::int64_t ms_since_midnight) {
   return static_cast<std::uint32_t>(ms_since_midnight * kTicksPerDay / kMsPerDay);

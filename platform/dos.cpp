@@ -24,8 +24,11 @@
 namespace {
 
 // Small reads of a file no other open may write (read-only, deny write or deny all) are
-// served from one read of this many bytes.
+// served from one read of this many bytes; those of a text file read through the run time
+// (DosReadInBlocks) from a smaller one, so that what another program writes into such a
+// file meanwhile is seen from the next few lines on.
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
+constexpr std::size_t kTextBlockBytes = 4 * 1024;
 
 // A read open refused by another open's share lock is tried this often, this far apart
 // (about a second in all), before it fails with error 5.
@@ -33,13 +36,56 @@ constexpr int kShareRetryTries = 9;
 constexpr int kShareRetryMs = 125;
 
 struct OpenFile {
-  bool reads_ahead = false;
+  std::size_t block = 0;  // bytes read ahead at once; 0: every read goes to the file
   std::vector<unsigned char> ahead;  // read from the file, not yet asked for
   std::size_t ahead_at = 0;
   HeldShareLock lock;
+  bool regular = false;
+  // The last read ahead of a regular file came back short: the file ended there. The next
+  // read that finds nothing ahead answers the end without asking the file; the one after it
+  // asks again, so a file that grew meanwhile is read on.
+  bool end_seen = false;
+  // Nothing has been read or moved yet, and then: the first block held the whole file.
+  bool at_start = true;
+  bool whole = false;
+  // A file opened to read without a share mode, by the path as written (else empty): kept
+  // at its close when it was read whole in one block and had not changed for a while.
+  std::string kept_as;
+  struct stat opened {};
+  bool settled = false;
 
   std::size_t Unread() const { return ahead.size() - ahead_at; }
 };
+
+// A text file read whole in one block and closed, kept open with its block: the next open
+// of the same path takes it, when the path still names that file as it was, instead of
+// opening and reading it again (a door plays its prompt file over and over). What can have
+// changed shows in the file's identity, size and times: a file changed within the last
+// seconds before it was opened (timestamps are coarse on some file systems) is not kept.
+constexpr time_t kSettledSeconds = 2;
+struct KeptText {
+  int fd = -1;
+  std::string host;
+  struct stat opened {};
+  std::vector<unsigned char> block;
+};
+KeptText g_kept;
+
+void DropKeptText() {
+  if (g_kept.fd >= 0) ::close(g_kept.fd);
+  g_kept = KeptText{};
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool Unchanged(const struct stat& now, const struct stat& then) {
+  return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
+         now.st_mode == then.st_mode && SameTime(now.st_mtim, then.st_mtim) && SameTime(now.st_ctim, then.st_ctim);
+}
+
+bool SettledBefore(const struct stat& st, const timespec& opened_at) {
+  return st.st_ctim.tv_sec + kSettledSeconds <= opened_at.tv_sec && st.st_mtim.tv_sec + kSettledSeconds <= opened_at.tv_sec;
+}
 
 // Handles this layer opened; anything else (the terminal, the caller's line) is not a DOS
 // file and must not be read, written or closed through it. Each keeps what its share lock
@@ -155,8 +201,16 @@ std::string CurrentHostDir() {
   return buffer;
 }
 
-// The current drive: the set drive holding the current directory, 0 when none does.
+bool AnyDriveSet() {
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (DriveVariable(letter)) return true;
+  return false;
+}
+
+// The current drive: the set drive holding the current directory, 0 when none does (so
+// without any set drive the directory need not be asked).
 char CurrentDrive() {
+  if (!AnyDriveSet()) return 0;
   const auto place = DriveOf(CurrentHostDir());
   return place ? place->letter : 0;
 }
@@ -204,10 +258,36 @@ int HandleError(int error) { return error == EBADF ? kDosInvalidHandle : kDosAcc
 
 bool IsOurs(int handle) { return g_open_files.count(handle) != 0; }
 
-int Remember(int fd, int& handle, bool reads_ahead = false, HeldShareLock lock = {}) {
-  g_open_files[fd] = OpenFile{reads_ahead, {}, 0, lock};
+int Remember(int fd, int& handle, std::size_t block = 0, HeldShareLock lock = {}, bool regular = false) {
+  OpenFile file;
+  file.block = block;
+  file.lock = lock;
+  file.regular = regular;
+  g_open_files[fd] = std::move(file);
   handle = fd;
   return kDosOk;
+}
+
+// The kept text file as a new open of host, when host still names it unchanged; else it is
+// closed.
+bool TakeKeptText(const std::string& host, int& handle) {
+  if (g_kept.fd < 0) return false;
+  struct stat now {};
+  if (g_kept.host != host || ::stat(host.c_str(), &now) != 0 || !Unchanged(now, g_kept.opened)) {
+    DropKeptText();
+    return false;
+  }
+  Remember(g_kept.fd, handle, kTextBlockBytes, {}, true);
+  OpenFile& file = g_open_files[g_kept.fd];
+  file.ahead = std::move(g_kept.block);
+  file.end_seen = true;
+  file.at_start = false;
+  file.whole = true;
+  file.kept_as = std::move(g_kept.host);
+  file.opened = g_kept.opened;
+  file.settled = true;
+  g_kept = KeptText{};
+  return true;
 }
 
 // Puts the file's position back to where the program has read, dropping what was read
@@ -217,6 +297,9 @@ void GiveBackReadAhead(int handle) {
   if (file.Unread() > 0) ::lseek(handle, -static_cast<off_t>(file.Unread()), SEEK_CUR);
   file.ahead.clear();
   file.ahead_at = 0;
+  file.end_seen = false;
+  file.at_start = false;
+  file.whole = false;
 }
 
 // Reads straight from the file until count bytes or its end.
@@ -305,10 +388,18 @@ int NextMatch(SearchRec& rec) {
 
 // ---- Paths ---------------------------------------------------------------------------------
 
-std::string HostPath(std::string_view dos_path) {
+namespace {
+
+struct PathStart {
+  std::string base;  // where the path starts: empty for the current directory
+  std::string_view rest;
+  bool whole = false;  // the path is only a drive, whose place is base ("." when empty)
+};
+
+PathStart StartOf(std::string_view dos_path) {
   // DOS takes a name up to its NUL (ASCIIZ).
   std::string_view p = dos_path.substr(0, dos_path.find('\0'));
-  std::string base;  // where the path starts: empty for the current directory
+  std::string base;
   if (p.size() >= 2 && p[1] == ':' && AsciiUpper(p[0]) >= 'A' && AsciiUpper(p[0]) <= 'Z') {
     const char letter = AsciiUpper(p[0]);
     p.remove_prefix(2);
@@ -321,7 +412,7 @@ std::string HostPath(std::string_view dos_path) {
       const char current = CurrentDrive();
       const bool from_cwd = current == letter || (current == 0 && !DriveVariable(letter));
       if (!from_cwd) base = DriveDir(letter);
-      if (base.empty() && p.empty()) return ".";
+      if (base.empty() && p.empty()) return {".", {}, true};
     }
   } else if (!p.empty() && IsSeparator(p[0])) {
     // The root of the current drive.
@@ -329,9 +420,16 @@ std::string HostPath(std::string_view dos_path) {
     base = current != 0 ? DriveDir(current) : "/";
   }
 
-  std::string out = base;
-  std::string lookup = base;  // the directory the next component is looked up in
-  bool found_so_far = true;
+  return {base, p, false};
+}
+
+// The components after start in host form; with matching, each that does not exist as
+// written is looked up ignoring case, until one matches nothing.
+std::string Walk(const PathStart& start, bool matching) {
+  const std::string_view p = start.rest;
+  std::string out = start.base;
+  std::string lookup = start.base;  // the directory the next component is looked up in
+  bool found_so_far = matching;
   std::size_t i = 0;
   while (i < p.size()) {
     while (i < p.size() && IsSeparator(p[i])) ++i;
@@ -356,6 +454,19 @@ std::string HostPath(std::string_view dos_path) {
   }
   if (!p.empty() && IsSeparator(p.back()) && !out.empty() && out.back() != '/') out += '/';
   return out;
+}
+
+// The path with every component as written: HostPath's answer whenever it exists so.
+std::string AsWritten(const PathStart& start) { return start.whole ? start.base : Walk(start, false); }
+
+}  // namespace
+
+// A path that exists as written needs one look instead of one a component.
+std::string HostPath(std::string_view dos_path) {
+  const PathStart start = StartOf(dos_path);
+  if (start.whole) return start.base;
+  if (std::string written = Walk(start, false); Exists(written)) return written;
+  return Walk(start, true);
 }
 
 std::string DosPathOf(std::string_view host_path) {
@@ -392,9 +503,19 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
     case kShareDenyRead: lock = ShareLock::kExclusive; break;
     default: return kDosInvalidAccess;
   }
-  const std::string host = HostPath(path);
+  // A file that opens as written is the one the case-insensitive walk would find.
+  const PathStart start = StartOf(path);
+  std::string host = AsWritten(start);
+  const bool keepable = flags == O_RDONLY && lock == ShareLock::kNone;
+  if (keepable && TakeKeptText(host, handle)) return kDosOk;
+  timespec opened_at{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &opened_at);  // the clock file times are taken from
   for (int tries = 1;; ++tries) {
-    const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && !start.whole) {
+      host = Walk(start, true);
+      fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    }
     if (fd < 0) return DosErrorOf(errno, host);
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // DOS opens no directory
@@ -402,8 +523,17 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
       return kDosAccessDenied;
     }
     HeldShareLock held;
-    if (TakeShareLock(fd, flags, lock, held))
-      return Remember(fd, handle, flags == O_RDONLY && lock != ShareLock::kNone, held);
+    if (TakeShareLock(fd, flags, lock, held)) {
+      const bool reads_ahead = flags == O_RDONLY && lock != ShareLock::kNone;
+      Remember(fd, handle, reads_ahead ? kReadAheadBytes : 0, held, S_ISREG(st.st_mode));
+      if (keepable && S_ISREG(st.st_mode) && host == AsWritten(start)) {
+        OpenFile& file = g_open_files[fd];
+        file.kept_as = host;
+        file.opened = st;
+        file.settled = SettledBefore(st, opened_at);
+      }
+      return kDosOk;
+    }
     ::close(fd);
     // A sharing violation on a read: another node writing the file back, a tool renaming a
     // new one over it. Doors on shared drives tried again for a moment before they gave up.
@@ -454,19 +584,29 @@ int DosRead(int handle, void* buffer, std::size_t count, std::size_t& got) {
   if (!IsOurs(handle)) return kDosInvalidHandle;
   auto* out = static_cast<unsigned char*>(buffer);
   OpenFile& file = g_open_files[handle];
-  if (!file.reads_ahead) return ReadFile(handle, out, count, got);
+  if (file.block == 0) return ReadFile(handle, out, count, got);
   while (got < count) {
     if (file.Unread() == 0) {
-      if (count - got >= kReadAheadBytes) return ReadFile(handle, out, count, got);
-      file.ahead.resize(kReadAheadBytes);
+      if (file.end_seen) {
+        if (got == 0) file.end_seen = false;  // the end answered; the next read asks again
+        break;
+      }
+      if (count - got >= file.block) {
+        file.at_start = file.whole = false;
+        return ReadFile(handle, out, count, got);
+      }
+      file.ahead.resize(file.block);
       file.ahead_at = 0;
       ssize_t n = 0;
-      do n = ::read(handle, file.ahead.data(), kReadAheadBytes); while (n < 0 && errno == EINTR);
+      do n = ::read(handle, file.ahead.data(), file.block); while (n < 0 && errno == EINTR);
       if (n < 0) {
         file.ahead.clear();
         return HandleError(errno);
       }
       file.ahead.resize(static_cast<std::size_t>(n));
+      file.end_seen = file.regular && static_cast<std::size_t>(n) < file.block;
+      file.whole = file.at_start && file.end_seen;
+      file.at_start = false;
       if (n == 0) break;  // the end of the file
     }
     const std::size_t take = std::min(count - got, file.Unread());
@@ -493,6 +633,11 @@ int DosWrite(int handle, const void* buffer, std::size_t count, std::size_t& wri
     written += static_cast<std::size_t>(n);
   }
   return kDosOk;
+}
+
+void DosReadInBlocks(int handle) {
+  const auto open = g_open_files.find(handle);
+  if (open != g_open_files.end() && open->second.block == 0) open->second.block = kTextBlockBytes;
 }
 
 int DosSeek(int handle, std::int64_t position) {
@@ -532,6 +677,12 @@ int DosTruncate(int handle) {
 int DosClose(int handle) {
   const auto open = g_open_files.find(handle);
   if (open == g_open_files.end()) return kDosInvalidHandle;
+  if (OpenFile& file = open->second; file.whole && file.settled && !file.kept_as.empty()) {
+    DropKeptText();
+    g_kept = KeptText{handle, std::move(file.kept_as), file.opened, std::move(file.ahead)};
+    g_open_files.erase(open);
+    return kDosOk;
+  }
   ReleaseShareLock(open->second.lock);
   g_open_files.erase(open);  // what was read ahead goes with it
   ::close(handle);  // the share lock goes with the open
@@ -656,4 +807,5 @@ std::string ProgramPath() {
 
 void ResetDosFiles() {
   while (!g_open_files.empty()) DosClose(g_open_files.begin()->first);
+  DropKeptText();
 }

@@ -81,6 +81,10 @@ int DosCreate(std::string_view path, int& handle);  // create or truncate, read 
 int DosCreateInSharedDir(std::string_view path, int& handle);
 int DosRead(int handle, void* buffer, std::size_t count, std::size_t& got);
 int DosWrite(int handle, const void* buffer, std::size_t count, std::size_t& written);
+// Reads of the handle are served from blocks of a few KiB read at once, as the run time's
+// text files read theirs: the file is asked once per block instead of once per line buffer.
+// What another program writes into the file meanwhile is seen from the next block on.
+void DosReadInBlocks(int handle);
 int DosSeek(int handle, std::int64_t position);  // from the start
 int DosFilePos(int handle, std::int64_t& position);
 int DosFileSize(int handle, std::int64_t& size);

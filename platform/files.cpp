@@ -107,6 +107,7 @@ int DiskOpen(TextRec& f) {
     return Noted(f.mode == kFmOutput ? "create" : "open", f.name, error);
   }
   if (f.mode == kFmInput) {
+    DosReadInBlocks(f.handle);  // the 128-byte buffer refilled without a system call each time
     f.inout_func = DiskInput;
   } else {
     f.mode = kFmOutput;

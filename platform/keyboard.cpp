@@ -109,6 +109,8 @@ bool LocalKeyPressed() {
   return !g_keys.empty();
 }
 
+bool LocalInputHeld() { return !g_keys.empty() || KeysPending(g_decoder); }
+
 void DropLocalKeys() {
   PumpTerminal();
   g_keys.clear();

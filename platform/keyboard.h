@@ -45,6 +45,10 @@ inline constexpr std::uint8_t kShiftAlt = 0x08;
 
 // True when a key waits. Takes in what the terminal has sent, without blocking.
 bool LocalKeyPressed();
+// Whether keys wait in the queue, or bytes of a sequence wait for their rest (the escape
+// wait ends by time), without asking the terminal: what a check that knows nothing else can
+// have changed needs to look at.
+bool LocalInputHeld();
 // Takes in what the terminal has sent and drops every key that waits.
 void DropLocalKeys();
 // The next key byte, waiting (without spinning) until there is one.

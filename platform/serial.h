@@ -27,7 +27,8 @@
 // (platform/wait.h); a transmit into a full buffer waits in poll() until the line takes
 // more, running the program's watch (SetTransmitWaitHook) about once a tick while it waits.
 // "Output empty" means that buffer and the kernel's queue (SIOCOUTQ, TIOCOUTQ) are
-// empty. Status requests are cheap: the line itself is looked at after every wait of the
+// empty; the kernel's queue is asked at most once a look, and only by a status request that
+// wants to know (not one with kStatusWithoutOutputQueue). Status requests are cheap: the line itself is looked at after every wait of the
 // program, and otherwise at most once a millisecond (the coarse steady clock, a few
 // milliseconds of grain, is read at every 32nd request); between looks a request is
 // answered from what the driver knows, so a status request per byte costs no system call
@@ -56,6 +57,17 @@ inline constexpr std::uint8_t kFossilBreak = 0x1A;       // AL = 1 start, 0 stop
 
 // The answer of a successful initialise.
 inline constexpr std::uint16_t kFossilSignature = 0x1954;
+
+// AL of a status request (03h) from an asker that looks only at carrier and received data
+// (a key check): the driver then need not ask the kernel whether its queue is empty, and
+// the "output empty" bit says what it last knew. Drivers that ignore AL answer in full.
+inline constexpr std::uint8_t kStatusWithoutOutputQueue = 0x01;
+// AL of a status request from an asker that asks at most once a millisecond of the coarse
+// clock and answers from that in between (the kit's key check): look at the line now when
+// the clock moved on since the last look, whatever the count of requests ...
+inline constexpr std::uint8_t kStatusLookWhenDue = 0x02;
+// ... and, in between, only what the driver knows: no look, not counted as a request.
+inline constexpr std::uint8_t kStatusAnswerOnly = 0x04;
 
 // Status bits (AX).
 inline constexpr std::uint16_t kStatusDataReady = 0x0100;    // AH bit 0: received data

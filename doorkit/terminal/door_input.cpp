@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
+#include "platform/serial.h"
 #include "platform/wait.h"
 
 namespace {
@@ -19,6 +20,42 @@ constexpr std::uint8_t kEsc = 0x1B;
 constexpr int kNulPairPolls = 255;
 
 std::uint16_t g_idle_at_last_check = 0;
+
+// What the last key check that did its whole work saw, when it found no key and no
+// received byte. Until the coarse clock moves on or a wait is made, every look it made
+// would find the same (the keyboard and the line are asked at most once a millisecond of
+// the coarse clock, and always after a wait; the tick count is read on the coarse clock),
+// so a check can answer from it: the per-character checks of output cost a few loads.
+struct QuietCheck {
+  bool valid = false;
+  CoarseClocks clocks;
+  std::uint64_t waits = 0;
+  // The status fields the time watch keeps up, as that check left them.
+  std::uint16_t time_left = 0;
+  bool wants_chat = false;
+  std::uint8_t status_page = 0;
+};
+QuietCheck g_quiet_check;
+
+QuietCheck QuietNow(const DoorSession& s, const CoarseClocks& clocks) {
+  const ExitInfoImage& r = s.ExitInfoRecord;
+  return {true, clocks, WaitsMade(), r.TimeLeft(), r.WantsChat(), r.StatusPage()};
+}
+
+// Nothing a key check looks at can have changed since the last quiet one. What the driver
+// knows of the caller's line is still asked (carrier, a received byte): a failed send can
+// lose the carrier between two looks, and another driver may not look as this one does.
+bool NothingNewSinceQuietCheck(const DoorSession& s) {
+  const QuietCheck& q = g_quiet_check;
+  if (!q.valid || q.waits != WaitsMade()) return false;
+  if (!LocalKeys.empty() || !RemoteKeys.empty() || LocalInputHeld()) return false;
+  if (!(q.clocks == ReadCoarseClocks())) return false;
+  const ExitInfoImage& r = s.ExitInfoRecord;
+  if (r.TimeLeft() != q.time_left || r.WantsChat() != q.wants_chat || r.StatusPage() != q.status_page) return false;
+  if (s.LocalSession) return true;
+  const std::uint16_t line = KnownLineStatus();
+  return (line & kStatusCarrier) && !(line & kStatusDataReady);
+}
 
 bool IsStatusKey(std::uint8_t scan) { return scan >= kScanF1 && scan <= kScanF10; }
 
@@ -144,13 +181,14 @@ void CheckInactivity() {
   Halt(0);
 }
 
-}  // namespace
-
-bool DoorKeyPressed() {
-  // While the session is being ended nothing may start or end anything: keys stay unread.
-  if (DoorEnding) return KeysQueued();
-  // Before the session: the local keyboard, after any key put back into the queues.
-  if (!Session().DoorActive) return KeysQueued() || LocalKeyPressed();
+// The watch, both keyboards and the idle count: the whole work of a key check. Kept out of
+// line, so that a check answered from the last quiet one costs only its few loads.
+[[gnu::noinline]] bool FullKeyCheck(const DoorSession& s) {
+  const CoarseClocks clocks = ReadCoarseClocks();
+  g_quiet_check.valid = false;  // a hot key or a hook run below may make checks of its own
+  // The line looked at as soon as the clock moved on: the checks in between make no
+  // requests that would bring the next look nearer.
+  if (!s.LocalSession) LookAtLineWhenDue();
   DoorTimeWatch();
   TakeLocalKey();
   TakeRemoteByte();
@@ -160,7 +198,20 @@ bool DoorKeyPressed() {
     g_idle_at_last_check = 0;
   }
   CheckInactivity();
+  // No key queued also means the caller's line had nothing more to read at its last look.
+  if (!waiting) g_quiet_check = QuietNow(s, clocks);
   return waiting;
+}
+
+}  // namespace
+
+bool DoorKeyPressed() {
+  // While the session is being ended nothing may start or end anything: keys stay unread.
+  if (DoorEnding) return KeysQueued();
+  // Before the session: the local keyboard, after any key put back into the queues.
+  const DoorSession& s = Session();
+  if (!s.DoorActive) return KeysQueued() || LocalKeyPressed();
+  return !NothingNewSinceQuietCheck(s) && FullKeyCheck(s);
 }
 
 std::uint8_t DoorReadKey() {
@@ -226,4 +277,7 @@ void TimeSlice() {
     WaitForInput(MsToNextTick());
 }
 
-void ResetDoorInput() { g_idle_at_last_check = 0; }
+void ResetDoorInput() {
+  g_idle_at_last_check = 0;
+  g_quiet_check = QuietCheck{};
+}

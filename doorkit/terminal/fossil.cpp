@@ -31,6 +31,12 @@ std::uint16_t Call(std::uint8_t function, std::uint8_t al = 0) {
   return regs.ax;
 }
 
+// Carrier and received data only: a key check must not cost a look at the kernel's queue.
+std::uint16_t QuickStatus() {
+  if (NoPort()) return 0;
+  return Call(kFossilStatus, kStatusWithoutOutputQueue);
+}
+
 }  // namespace
 
 void SetFossilPort(std::uint16_t port) { FossilPort = port; }
@@ -66,7 +72,7 @@ void SendRemoteChar(std::uint8_t ch) {
     if (CallerScreenDrawing()) return;  // only the caller's screen is being drawn
     CallerScreenSent(std::string_view(reinterpret_cast<const char*>(&ch), 1));
   }
-  if (FossilStatus() & kStatusCarrier) Call(kFossilTransmit, ch);
+  if (QuickStatus() & kStatusCarrier) Call(kFossilTransmit, ch);
 }
 
 void SendRemote(std::string_view text) {
@@ -95,9 +101,18 @@ std::uint8_t ReadRemoteChar() {
   return static_cast<std::uint8_t>(Call(kFossilReceive));
 }
 
-bool RemoteCharReady() { return (FossilStatus() & kStatusDataReady) != 0; }
+bool RemoteCharReady() { return (QuickStatus() & kStatusDataReady) != 0; }
 
-bool CarrierDetect() { return (FossilStatus() & kStatusCarrier) != 0; }
+bool CarrierDetect() { return (QuickStatus() & kStatusCarrier) != 0; }
+
+void LookAtLineWhenDue() {
+  if (!NoPort()) Call(kFossilStatus, kStatusWithoutOutputQueue | kStatusLookWhenDue);
+}
+
+std::uint16_t KnownLineStatus() {
+  if (NoPort()) return 0;
+  return Call(kFossilStatus, kStatusWithoutOutputQueue | kStatusAnswerOnly);
+}
 
 void WaitOutputSent() {
   if (NoPort()) return;

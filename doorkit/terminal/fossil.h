@@ -34,6 +34,12 @@ void SendRemote(std::string_view text);
 std::uint8_t ReadRemoteChar();
 bool RemoteCharReady();
 bool CarrierDetect();
+// For a key check that answers from its last whole check while the coarse clock stands
+// still: LookAtLineWhenDue, at each whole check, looks at the line when the clock moved on
+// since the last look; KnownLineStatus, in between, gives what the driver knows (carrier,
+// data ready) without a look. Both leave the kernel's output queue alone.
+void LookAtLineWhenDue();
+std::uint16_t KnownLineStatus();
 // Waits until the driver has sent everything or carrier is gone (or kOutputSentLimitMs).
 void WaitOutputSent();
 // Throws away output not yet sent, then sends a break when MODEM.RA asks for one.

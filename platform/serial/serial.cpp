@@ -108,7 +108,8 @@ struct Port {
   bool tx_mid_pair = false;
   ByteQueue rx;
   bool carrier = false;
-  bool kernel_empty = true;  // the kernel had nothing left to send at the last look
+  bool kernel_empty = true;  // the kernel had nothing left to send when last asked
+  bool kernel_ask_due = true;  // a look since the kernel's queue was last asked
   std::int64_t last_look_ms = 0;
   int requests_since_clock = 0;
   bool look_due = true;
@@ -268,10 +269,12 @@ std::int64_t LookClockMs() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 
-// One look at the line; when forced, whatever the clock says.
-void Look(bool forced) {
+// One look at the line; when forced, whatever the clock says; with clock_now, when the clock
+// moved on, however few requests came since it was last read.
+void Look(bool forced, bool clock_now = false) {
   if (!g_port.open) return;
-  if (!forced && !g_port.look_due && ++g_port.requests_since_clock < kRequestsPerClockReading) return;
+  if (!forced && !g_port.look_due && !clock_now && ++g_port.requests_since_clock < kRequestsPerClockReading)
+    return;
   g_port.requests_since_clock = 0;
   const std::int64_t now = LookClockMs();
   if (!forced && !g_port.look_due && now == g_port.last_look_ms) return;
@@ -283,8 +286,16 @@ void Look(bool forced) {
   if (!quiet_since_wait) ReadLine();
   Drain();
   if (g_port.carrier && g_port.line.dcd_watched && !DcdOn()) LoseCarrier();
-  if (g_port.carrier && g_port.tx.empty() && g_port.control.empty() && !g_port.kernel_empty)
-    g_port.kernel_empty = KernelOutputEmpty();
+  g_port.kernel_ask_due = true;
+}
+
+// What the kernel still holds matters only once the driver's own buffers are empty, and
+// it can only have become empty since it was last asked if a look came in between.
+void AskKernelQueue() {
+  if (!g_port.kernel_ask_due || g_port.kernel_empty || !g_port.carrier) return;
+  if (!g_port.tx.empty() || !g_port.control.empty()) return;
+  g_port.kernel_ask_due = false;
+  g_port.kernel_empty = KernelOutputEmpty();
 }
 
 // Blocks until the line can take output (want_output) or has input, a signal arrives,
@@ -611,7 +622,8 @@ void LinuxFossilDriver(FossilRegs& regs) {
       regs.ax = Receive();
       break;
     case kFossilStatus:
-      Look(false);
+      if ((regs.Al() & kStatusAnswerOnly) == 0) Look(false, (regs.Al() & kStatusLookWhenDue) != 0);
+      if ((regs.Al() & kStatusWithoutOutputQueue) == 0) AskKernelQueue();
       regs.ax = StatusBits();
       break;
     case kFossilInit:

@@ -5,8 +5,9 @@
 // queue's limit and doubled 0FFh bytes cut by a purge all come up. A transmit into a full
 // buffer waits a tick of the test clock, then gives up.
 //
-// Byte 0: bit 0 telnet, else raw. Then operations: a byte (bits 0-2 what, bits 3-7 a count)
-// and, for the caller's writes and the door's runs, the bytes they send.
+// Byte 0: bit 0 telnet, else raw. Then operations: a byte (bits 0-2 what, bits 3-7 a count;
+// bits 5-7 also the AL of a status request after it) and, for the caller's writes and the
+// door's runs, the bytes they send.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,8 +36,10 @@ std::uint16_t Call(std::uint8_t function, std::uint8_t al = 0) {
   return regs.ax;
 }
 
-void CheckStatus() {
-  const std::uint16_t status = Call(kFossilStatus);
+// A status request as the kit makes them: in full, or as a key check asks (AL: without the
+// kernel's queue, a look when the clock moved on, only what the driver knows).
+void CheckStatus(std::uint8_t al) {
+  const std::uint16_t status = Call(kFossilStatus, al);
   // Without carrier nothing is left to send.
   if (!(status & kStatusCarrier) && !(status & kStatusOutputEmpty)) std::abort();
 }
@@ -108,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         break;
     }
-    CheckStatus();
+    CheckStatus(0);
+    CheckStatus(static_cast<std::uint8_t>(op >> 5));
   }
   fuzz_kit::ResetKit();  // closes the port
   ::unsetenv("TUVO_FOSSIL");

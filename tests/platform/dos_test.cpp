@@ -209,6 +209,121 @@ TEST_F(DosFileTest, SmallReadsOfAFileNobodyMayWriteSeeItsBytesInOrder) {
   EXPECT_EQ(DosClose(handle), kDosOk);
 }
 
+// The run time's text files read in blocks: a short block is the end of the file for the
+// next read that finds nothing left, without asking the file again; the read after that
+// asks, so what was appended meanwhile is read on. A seek forgets the end that was seen.
+TEST_F(DosFileTest, AFileReadInBlocksAnswersItsEndOnceThenReadsOn) {
+  std::ofstream("text.txt", std::ios::binary) << "first line\r\n";
+  int handle = -1;
+  ASSERT_EQ(DosOpen("text.txt", kOpenRead | kShareCompat, handle), kDosOk);
+  DosReadInBlocks(handle);
+  char buffer[128];
+  std::size_t done = 0;
+  ASSERT_EQ(DosRead(handle, buffer, 5, done), kDosOk);
+  EXPECT_EQ(std::string(buffer, done), "first");
+  std::ofstream("text.txt", std::ios::binary | std::ios::app) << "more\r\n";
+  ASSERT_EQ(DosRead(handle, buffer, sizeof buffer, done), kDosOk);
+  EXPECT_EQ(std::string(buffer, done), " line\r\n");  // the block read before the append
+  ASSERT_EQ(DosRead(handle, buffer, sizeof buffer, done), kDosOk);
+  EXPECT_EQ(done, 0u);  // the end that block showed
+  ASSERT_EQ(DosRead(handle, buffer, sizeof buffer, done), kDosOk);
+  EXPECT_EQ(std::string(buffer, done), "more\r\n");
+  ASSERT_EQ(DosRead(handle, buffer, sizeof buffer, done), kDosOk);
+  EXPECT_EQ(done, 0u);
+  std::int64_t position = 0;
+  ASSERT_EQ(DosFilePos(handle, position), kDosOk);
+  EXPECT_EQ(position, 18);
+  ASSERT_EQ(DosSeek(handle, 12), kDosOk);
+  ASSERT_EQ(DosRead(handle, buffer, sizeof buffer, done), kDosOk);
+  EXPECT_EQ(std::string(buffer, done), "more\r\n");
+  EXPECT_EQ(DosClose(handle), kDosOk);
+}
+
+// A text file read whole and closed stays open with its block, and the next open of the
+// same path takes it while the path names that file unchanged; whatever changed, the next
+// open reads the file as it is. (Only a file that had not changed for two seconds is kept:
+// the file is made first and left that long.)
+TEST_F(DosFileTest, ATextFileOpenedAgainIsReadAgainOnlyWhenItChanged) {
+  const auto write = [](const char* name, const char* bytes) { std::ofstream(name, std::ios::binary) << bytes; };
+  write("prompt.txt", "frame one\r\n");
+  write("other.txt", "other file\r\n");
+  std::filesystem::create_directory("elsewhere");
+  write("elsewhere/prompt.txt", "elsewhere!\r\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  const auto read_whole = [](const char* name) {
+    int handle = -1;
+    if (DosOpen(name, kOpenRead | kShareCompat, handle) != kDosOk) return std::string("(no open)");
+    DosReadInBlocks(handle);
+    std::string got;
+    char buffer[128];
+    for (std::size_t done = 1; done > 0;) {
+      if (DosRead(handle, buffer, sizeof buffer, done) != kDosOk) return std::string("(read failed)");
+      got.append(buffer, done);
+    }
+    DosClose(handle);
+    return got;
+  };
+  struct Case {
+    const char* what;
+    void (*change)();
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, "frame one\r\n"},
+      {"its bytes, in place, same size", [] {
+         std::fstream f("prompt.txt", std::ios::binary | std::ios::in | std::ios::out);
+         f << "FRAME";
+       }, "FRAME one\r\n"},
+      {"a new file renamed over it", [] {
+         std::ofstream("new.txt", std::ios::binary) << "frame two\r\n";
+         std::filesystem::rename("new.txt", "prompt.txt");
+       }, "frame two\r\n"},
+      {"the current directory", [] { std::filesystem::current_path("elsewhere"); }, "elsewhere!\r\n"},
+      {"nothing, after all that", [] {}, "elsewhere!\r\n"},
+      {"the file is gone", [] { std::filesystem::remove("prompt.txt"); }, "(no open)"},
+  };
+  EXPECT_EQ(read_whole("prompt.txt"), "frame one\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_EQ(read_whole("prompt.txt"), c.bytes);
+    EXPECT_EQ(read_whole("prompt.txt"), c.bytes);
+  }
+  std::filesystem::current_path("..");
+  EXPECT_EQ(read_whole("other.txt"), "other file\r\n");
+}
+
+// A path that exists as written opens as written; one that does not is found ignoring
+// case, in the middle as at the end.
+TEST_F(DosFileTest, APathOpensAsWrittenOrIgnoringCase) {
+  std::filesystem::create_directories("Board/Doors");
+  std::ofstream("Board/Doors/Prompt.txt", std::ios::binary) << "lower";
+  std::ofstream("Board/Doors/PROMPT.TXT", std::ios::binary) << "upper";
+  struct Case {
+    const char* dos_path;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"Board\\Doors\\Prompt.txt", "lower"},
+      {"Board\\Doors\\PROMPT.TXT", "upper"},
+      {"BOARD\\doors\\prompt.txt", "upper"},  // the first in byte order
+      {"board\\Doors\\Prompt.txt", "lower"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dos_path);
+    int handle = -1;
+    ASSERT_EQ(DosOpen(c.dos_path, kOpenRead | kShareCompat, handle), kDosOk);
+    char buffer[16];
+    std::size_t done = 0;
+    ASSERT_EQ(DosRead(handle, buffer, sizeof buffer, done), kDosOk);
+    EXPECT_EQ(std::string(buffer, done), c.bytes);
+    EXPECT_EQ(DosClose(handle), kDosOk);
+  }
+  int handle = -1;
+  EXPECT_EQ(DosOpen("Board\\Nowhere\\Prompt.txt", kOpenRead | kShareCompat, handle), kDosPathNotFound);
+  EXPECT_EQ(DosOpen("Board\\Doors\\Missing.txt", kOpenRead | kShareCompat, handle), kDosFileNotFound);
+}
+
 TEST_F(DosFileTest, FailuresGiveTheDosErrorNumbers) {
   MakeDir("dir");
   MakeFile("locked.txt", "x");

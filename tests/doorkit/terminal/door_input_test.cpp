@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "doorkit/console/default_hooks.h"
+#include "doorkit/console/status_line.h"
 #include "doorkit/door.h"
+#include "doorkit/terminal/key_queues.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "support/kit_session_fixture.h"
 #include "testing/test_clock.h"
 #include "testing/scripted_keys.h"
@@ -255,6 +259,64 @@ TEST_F(DoorInputTest, TheDefaultHookWarnsAtThreeAndSaysGoodbyeAtFour) {
             "You are about to be disconnected for inactivity!\a\r\n"
             "* User Inactivity Timeout, Disconnecting *\a\r\n");
   EXPECT_EQ(LogTexts(), std::vector<std::string>{"Keyboard inactivity timeout. User disconnected."});
+}
+
+// Two key checks in one moment (the clock standing still, no wait between them): the second
+// answers from the first unless something it looks at changed in between.
+TEST_F(DoorInputTest, WhatComesBetweenTwoChecksInOneMomentIsSeenByTheSecond) {
+  struct Case {
+    const char* what;
+    void (*change)();
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"a key the sysop's keyboard queued", [] { QueueLocalKeys("s"); }, "s"},
+      {"a byte the caller sent", [] { LoopbackReceive("c"); }, "c"},
+      {"a key put back into the door's queue", [] { RemoteKeys.push_back('q'); }, "q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(DoorKeyPressed());
+    EXPECT_FALSE(DoorKeyPressed());
+    c.change();
+    EXPECT_EQ(ReadAll(), c.keys);
+  }
+}
+
+TEST_F(DoorInputTest, ACarrierLostBetweenTwoChecksInOneMomentEndsTheSessionAtTheSecond) {
+  const int code = RunProgramFlow(+[] {
+    DoorKeyPressed();
+    DoorKeyPressed();
+    LoopbackSetCarrier(false);
+    DoorKeyPressed();
+    Halt(-1);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Carrier lost."});
+}
+
+TEST_F(DoorInputTest, TheTimeLeftChangedBetweenTwoChecksInOneMomentIsShownAtTheSecond) {
+  InstallDefaultHooks();
+  Session().ExitInfoRecord.SetStatusPage(10);
+  DoorStatusPage(1);
+  DoorKeyPressed();
+  Session().ExitInfoRecord.SetTimeLeft(9);
+  DoorKeyPressed();
+  std::string minutes;
+  for (int col = 22; col < 29; ++col) minutes += static_cast<char>(CellChar(col, 24));
+  EXPECT_EQ(minutes, "9 mins ");
+}
+
+// 12:00:00 is tick 786520; the minute's 1092nd tick comes 59.979 s later.
+TEST_F(DoorInputTest, TheMinuteIsCountedAtTheFirstCheckAfterItsTick) {
+  DoorKeyPressed();  // the first check counts nothing
+  AdvanceTestClock(59'978);
+  DoorKeyPressed();
+  DoorKeyPressed();
+  EXPECT_EQ(Session().ExitInfoRecord.TimeLeft(), 60);
+  AdvanceTestClock(1);
+  DoorKeyPressed();
+  EXPECT_EQ(Session().ExitInfoRecord.TimeLeft(), 59);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -382,6 +383,38 @@ TEST_F(SerialDriverTest, OutputEmptyOnlyWhenTheKernelHasSentIt) {
   EXPECT_EQ(PeerTake(), "abc");
   SleepMs(1);
   EXPECT_TRUE(Status() & kStatusOutputEmpty);
+}
+
+// A key check's status request (carrier and received data) never asks the kernel's queue;
+// the first full request after a look does, and an answer "empty" holds until more is sent.
+TEST_F(SerialDriverTest, OnlyARequestThatWantsOutputEmptyAsksTheKernel) {
+  OpenSocketPair();
+  Send("abc");
+  SleepMs(1);  // handed to the kernel
+  EXPECT_EQ(PeerTake(), "abc");
+  SleepMs(1);
+  const std::uint16_t quick = Fossil(kFossilStatus, kStatusWithoutOutputQueue).ax;
+  EXPECT_TRUE(quick & kStatusCarrier);
+  EXPECT_FALSE(quick & kStatusOutputEmpty);  // what the driver last knew
+  const std::uint64_t after_quick = SerialSystemCalls();
+  EXPECT_TRUE(Status() & kStatusOutputEmpty);
+  EXPECT_EQ(SerialSystemCalls() - after_quick, 1u);  // the kernel's queue, once
+  const std::uint64_t before = SerialSystemCalls();
+  EXPECT_TRUE(Status() & kStatusOutputEmpty);
+  EXPECT_TRUE(Fossil(kFossilStatus, kStatusWithoutOutputQueue).ax & kStatusOutputEmpty);
+  EXPECT_EQ(SerialSystemCalls(), before);
+}
+
+// A key check answers from what the driver knows between its whole checks, and each whole
+// check looks at the line as soon as the clock moved on, however few requests came since.
+TEST_F(SerialDriverTest, AKeyCheckLooksWhenTheClockMovedOnAndOnlyAsksWhatTheDriverKnowsBetween) {
+  OpenSocketPair();
+  Status();  // the look after opening
+  PeerWrite("k");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the clock moves on; no wait of the program
+  EXPECT_FALSE(Fossil(kFossilStatus, kStatusAnswerOnly).ax & kStatusDataReady);
+  EXPECT_FALSE(Status() & kStatusDataReady);  // one request: the clock is read every 32nd
+  EXPECT_TRUE(Fossil(kFossilStatus, kStatusLookWhenDue).ax & kStatusDataReady);
 }
 
 TEST_F(SerialDriverTest, TheProgramsWaitsWakeOnTheCallersInput) {
