@@ -7,9 +7,11 @@
 // separated by line feeds.
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,6 +41,22 @@ struct BoardTree {
   }
 };
 
+// The value of TUVO_DRIVE_<letter>, in a buffer of this target's own that the environment
+// holds from the first use on (putenv keeps the pointer): setenv would keep every value it was
+// ever given, and a run of hours would fill the memory with them. Empty means unset.
+constexpr std::size_t kDriveValueRoom = 4096;
+char* DriveValue(char letter) {
+  constexpr std::size_t kName = sizeof "TUVO_DRIVE_X=" - 1;
+  static std::array<std::array<char, kName + kDriveValueRoom + 1>, 26> entries{};
+  std::array<char, kName + kDriveValueRoom + 1>& entry = entries[static_cast<std::size_t>(letter - 'A')];
+  if (entry[0] == '\0') {
+    std::memcpy(entry.data(), "TUVO_DRIVE_X=", kName);
+    entry[kName - 2] = letter;
+    ::putenv(entry.data());
+  }
+  return entry.data() + kName;
+}
+
 std::string_view NextField(std::string_view& rest) {
   const std::size_t end = rest.find('\n');
   const std::string_view field = rest.substr(0, end);
@@ -56,10 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view drive_text = NextField(rest);
   const std::string path(NextField(rest));
   const std::string pattern(NextField(rest));
-  const std::string variable = std::string("TUVO_DRIVE_") + static_cast<char>('A' + data[0] % 26);
+  const char letter = static_cast<char>('A' + data[0] % 26);
   const std::string drive = (data[0] & 0x80) != 0 ? std::string(drive_text) : tree.dir.string();
-  if (drive.find('\0') != std::string::npos) return 0;
-  ::setenv(variable.c_str(), drive.c_str(), 1);
+  if (drive.find('\0') != std::string::npos || drive.size() > kDriveValueRoom) return 0;
+  char* const value = DriveValue(letter);
+  std::memcpy(value, drive.c_str(), drive.size() + 1);
 
   const std::string host = HostPath(path);
   const std::string dos = DosPathOf(host);
@@ -74,6 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)DosRead(handle, &byte, 1, got);
     DosClose(handle);
   }
-  ::unsetenv(variable.c_str());
+  value[0] = '\0';
   return 0;
 }
