@@ -28,6 +28,7 @@ int NearestStandardColour(DacColour c) {
     const DacColour& s = kStandardColours[static_cast<std::size_t>(i)];
     const int dr = c.r - s.r, dg = c.g - s.g, db = c.b - s.b;
     const int distance = dr * dr + dg * dg + db * db;
+    if (distance == 0) return i;  // the first exact one is what the whole search would keep
     if (distance < best_distance) {
       best = i;
       best_distance = distance;

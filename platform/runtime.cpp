@@ -201,7 +201,11 @@ void TextWrite(TextRec& f, std::string_view bytes) {
   while (!bytes.empty()) {
     if (f.buf_pos >= capacity) f.buf_pos = 0;  // a device must take the buffer
     const std::size_t count = std::min<std::size_t>(capacity - f.buf_pos, bytes.size());
-    std::memcpy(f.buffer.data() + f.buf_pos, bytes.data(), count);
+    // A character at a time is the common write: one store rather than a call.
+    if (count == 1)
+      f.buffer[f.buf_pos] = bytes[0];
+    else
+      std::memcpy(f.buffer.data() + f.buf_pos, bytes.data(), count);
     f.buf_pos = static_cast<std::uint16_t>(f.buf_pos + count);
     bytes.remove_prefix(count);
     if (f.buf_pos >= capacity) CallDevice(f.inout_func, f);

@@ -19,7 +19,10 @@ int DoNothing(TextRec&) { return 0; }
 void OutputPending(TextRec& f) {
   std::array<char, 128> piece;
   const std::size_t length = f.buf_pos < piece.size() ? f.buf_pos : piece.size();
-  std::memcpy(piece.data(), f.buffer.data(), length);
+  if (length == 1)  // a character at a time: one store rather than a call
+    piece[0] = f.buffer[0];
+  else
+    std::memcpy(piece.data(), f.buffer.data(), length);
   f.buf_pos = 0;
   OutputPiece(std::string_view(piece.data(), length));
 }

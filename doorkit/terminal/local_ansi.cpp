@@ -273,7 +273,8 @@ void LocalAnsiWriteText(std::string_view text) {
     const auto first = static_cast<std::uint8_t>(text.front());
     if (!g_ansi.in_sequence && !AvatarInsertMode) {
       if (IsGlyph(static_cast<char>(first))) {
-        const std::size_t run = GlyphRun(text);
+        // A single glyph, as a door writing a character at a time gives, needs no scan.
+        const std::size_t run = text.size() == 1 ? 1 : GlyphRun(text);
         LocalConsoleWriteGlyphs(text.substr(0, run));
         text.remove_prefix(run);
         continue;

@@ -27,14 +27,19 @@ constexpr ControlStops kEndsPlainRun =
 // touch. They are shown as one run: that changes nothing of what either screen gets, as
 // the run is shown whole before any other byte is looked at. With abort keys every byte
 // has its own key check, so there are no runs.
-std::size_t PlainRun(std::string_view text) {
-  if (!AbortKeys.empty() || AvatarCommandOpen() || CodeExpansionOpen()) return 0;
-  return FirstStop(text, kEndsPlainRun);
-}
+bool RunsAllowed() { return AbortKeys.empty() && !AvatarCommandOpen() && !CodeExpansionOpen(); }
+
+std::size_t PlainRun(std::string_view text) { return RunsAllowed() ? FirstStop(text, kEndsPlainRun) : 0; }
 
 }  // namespace
 
 void OutputPiece(std::string_view piece) {
+  // A single plain byte, as a door writing a character at a time sends it, shown at once: no
+  // centre code fits in it, and the loop below would show it as a run of one.
+  if (piece.size() == 1 && !kEndsPlainRun.stops[static_cast<std::uint8_t>(piece[0])] && RunsAllowed()) {
+    Show(piece);
+    return;
+  }
   // After an abort nothing of the output may show, the centring move included.
   if (StartsWithCentreCode(piece) && !AbortRecorded()) CentreLine(piece);
   std::string expanded;

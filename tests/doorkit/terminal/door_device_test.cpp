@@ -95,6 +95,43 @@ TEST_F(TextDeviceTest, LongWritesArriveInPiecesThatKeepCodesAndWritesOfCodesApar
   }
 }
 
+// A door that writes a character at a time gets what one write of the whole text gives, on
+// both screens, while a code or an AVATAR command is being collected over the writes.
+TEST_F(TextDeviceTest, WritesOfOneCharacterGiveWhatTheWholeWriteGives) {
+  struct OneByOneCase {
+    const char* name;
+    Emulation emulation;
+    std::string text;
+  };
+  const OneByOneCase cases[] = {
+      {"plain text", Emulation::kAnsi, "plain, text!"},
+      {"a backtick colour code", Emulation::kAnsi, "a`f14:bc`d65,3:d"},
+      {"the colour collector of the system's data code", Emulation::kAnsi, "a\x0B[1Exy"},
+      {"the caller's data code", Emulation::kAnsi, "a\x06" "Ab"},
+      {"an AVATAR colour and a repeat", Emulation::kAvatar, "ab\x16\x01\x1E" "cd\x19x\x03" "ef"},
+  };
+  for (const OneByOneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetEmulation(c.emulation);
+    const auto start_again = [] {
+      ResetLocalScreen();
+      TextAttr = 7;
+      Session().RemoteAttr = 7;
+      ForgetSent();
+    };
+    start_again();
+    DoorWrite(c.text);
+    const std::string whole_sent = SentToCaller();
+    const std::string whole_row = ScreenRow(1);
+    const std::uint8_t whole_attr = CellAttr(1, 0);
+    start_again();
+    for (const char ch : c.text) DoorWrite(std::string_view(&ch, 1));
+    EXPECT_EQ(SentToCaller(), whole_sent);
+    EXPECT_EQ(ScreenRow(1), whole_row);
+    EXPECT_EQ(CellAttr(1, 0), whole_attr);
+  }
+}
+
 TEST_F(TextDeviceTest, EachWriteIsFlushedAtItsEnd) {
   DoorWrite("one");
   EXPECT_EQ(SentToCaller(), "one");
