@@ -92,16 +92,6 @@ int CrtOpen(TextRec& f) {
   return 0;
 }
 
-// Refills an input buffer that has been read to its end; false at the end of the file.
-bool FillInput(TextRec& f) {
-  if (f.buf_pos < f.buf_end) return true;
-  if (f.mode != kFmInput) RunError(f.mode == kFmClosed ? kErrFileNotOpen : kErrNotOpenForInput);
-  f.buf_pos = f.buf_end = 0;
-  CallDevice(f.inout_func, f);
-  if (f.buf_end > BufferRoom(f)) f.buf_end = BufferRoom(f);
-  return f.buf_pos < f.buf_end;
-}
-
 void InitStandardFiles() {
   AssignCrt(StdInput);
   StdInput.mode = kFmInput;
@@ -223,22 +213,12 @@ void TextFlush(TextRec& f) {
   if (f.mode == kFmOutput) CallDevice(f.inout_func, f);
 }
 
-std::uint8_t TextReadChar(TextRec& f) {
-  if (!FillInput(f)) return 0x1A;
-  const std::uint8_t ch = f.buffer[f.buf_pos];
-  if (ch != 0x1A) ++f.buf_pos;
-  return ch;
-}
-
-bool TextEof(TextRec& f) {
-  if (!FillInput(f)) return true;
-  return f.buffer[f.buf_pos] == 0x1A;
-}
-
-bool TextEoln(TextRec& f) {
-  if (TextEof(f)) return true;
-  const std::uint8_t next = f.buffer[f.buf_pos];
-  return next == 0x0D || (next == 0x0A && f.lf_ends_line);
+bool RefillTextBuffer(TextRec& f) {
+  if (f.mode != kFmInput) RunError(f.mode == kFmClosed ? kErrFileNotOpen : kErrNotOpenForInput);
+  f.buf_pos = f.buf_end = 0;
+  CallDevice(f.inout_func, f);
+  if (f.buf_end > BufferRoom(f)) f.buf_end = BufferRoom(f);
+  return f.buf_pos < f.buf_end;
 }
 
 std::string TextReadLn(TextRec& f) {

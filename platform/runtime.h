@@ -83,9 +83,22 @@ void TextFlush(TextRec& f);
 
 // Reading: Ctrl-Z (1Ah) or the physical end is the end of the file. A line ends at CR; an
 // LF right after it belongs to the line end. With lf_ends_line a lone LF ends a line too.
-std::uint8_t TextReadChar(TextRec& f);  // at the end of the file: 1Ah
-bool TextEof(TextRec& f);
-bool TextEoln(TextRec& f);              // CR (or LF) next, or the end of the file
+// Refills an input buffer that has been read to its end; false at the end of the file.
+bool RefillTextBuffer(TextRec& f);
+// A byte is read at a time, so the reads of a buffer that still holds bytes are inline.
+inline bool FillInput(TextRec& f) { return f.buf_pos < f.buf_end || RefillTextBuffer(f); }
+inline std::uint8_t TextReadChar(TextRec& f) {  // at the end of the file: 1Ah
+  if (!FillInput(f)) return 0x1A;
+  const std::uint8_t ch = f.buffer[f.buf_pos];
+  if (ch != 0x1A) ++f.buf_pos;
+  return ch;
+}
+inline bool TextEof(TextRec& f) { return !FillInput(f) || f.buffer[f.buf_pos] == 0x1A; }
+inline bool TextEoln(TextRec& f) {  // CR (or LF) next, or the end of the file
+  if (TextEof(f)) return true;
+  const std::uint8_t next = f.buffer[f.buf_pos];
+  return next == 0x0D || (next == 0x0A && f.lf_ends_line);
+}
 std::string TextReadLn(TextRec& f);     // the rest of the line (at most 255 bytes kept), line end skipped
 
 // ---- Untyped and record files ---------------------------------------------------------
