@@ -389,7 +389,8 @@ void PresentScreen() {
   if (!FeedPending(c.feed)) return;  // the terminal still takes the last frame: this one is skipped
   ClearAfterResize();
   if (c.too_small || FeedBusy(c.feed)) return;
-  FeedFrame(c.feed, TakeScreenFrame());
+  TakeScreenFrame(c.feed.frame);
+  FeedFrame(c.feed, c.feed.frame);
 }
 
 int ConsoleColumns() { return g_console.columns; }

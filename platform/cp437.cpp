@@ -19,11 +19,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-std::string GlyphUtf8(std::uint8_t byte) {
-  std::string out;
-  AppendUtf8(out, kGlyphs[byte]);
-  return out;
-}
+std::string GlyphUtf8(std::uint8_t byte) { return std::string(GlyphUtf8View(byte)); }
 
 std::string ToUtf8(std::string_view cp437_bytes) {
   std::string out;

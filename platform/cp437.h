@@ -104,6 +104,31 @@ consteval auto FromUtf8(std::string_view utf8) {
 }
 
 // The UTF-8 form of one CP437 byte as the screen shows it (00h as a blank).
+struct Utf8Glyph {
+  char bytes[3];
+  std::uint8_t length;
+  std::string_view view() const { return {bytes, length}; }
+};
+
+inline constexpr std::array<Utf8Glyph, 256> kGlyphsUtf8 = [] {
+  std::array<Utf8Glyph, 256> t{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    const char32_t cp = kGlyphs[b];
+    Utf8Glyph& g = t[b];
+    if (cp < 0x80) {
+      g = {{static_cast<char>(cp), 0, 0}, 1};
+    } else if (cp < 0x800) {
+      g = {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}, 2};
+    } else {
+      g = {{static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (cp & 0x3F))},
+           3};
+    }
+  }
+  return t;
+}();
+
+inline std::string_view GlyphUtf8View(std::uint8_t byte) { return kGlyphsUtf8[byte].view(); }
 std::string GlyphUtf8(std::uint8_t byte);
 
 // A whole CP437 text in UTF-8, every byte by its glyph.

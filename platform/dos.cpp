@@ -201,9 +201,21 @@ std::string CurrentHostDir() {
   return buffer;
 }
 
+// True when some TUVO_DRIVE_A..Z is set, not empty. One pass over the environment, which
+// getenv would make for each letter; the first entry of a name is the one that counts.
 bool AnyDriveSet() {
-  for (char letter = 'A'; letter <= 'Z'; ++letter)
-    if (DriveVariable(letter)) return true;
+  constexpr std::string_view kPrefix = "TUVO_DRIVE_";
+  std::uint32_t seen = 0;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const char* e = *entry;
+    if (std::strncmp(e, kPrefix.data(), kPrefix.size()) != 0) continue;
+    const char letter = e[kPrefix.size()];
+    if (letter < 'A' || letter > 'Z' || e[kPrefix.size() + 1] != '=') continue;
+    const std::uint32_t bit = 1u << (letter - 'A');
+    if (seen & bit) continue;
+    seen |= bit;
+    if (e[kPrefix.size() + 2] != '\0') return true;
+  }
   return false;
 }
 

@@ -21,7 +21,23 @@ constexpr std::array<DacColour, 16> kStandardColours = {{
 
 // The standard colour nearest to a DAC value; the default palette maps each text colour to
 // itself, a faded or reprogrammed one to what comes closest.
+// The standard colours by their levels (0, 21, 42 or 63 each): -1 where none is.
+constexpr std::array<std::int8_t, 64> kStandardByLevels = [] {
+  std::array<std::int8_t, 64> t{};
+  t.fill(-1);
+  for (std::size_t i = 0; i < 16; ++i) {
+    const DacColour& s = kStandardColours[i];
+    t[static_cast<std::size_t>(s.r / 21 * 16 + s.g / 21 * 4 + s.b / 21)] = static_cast<std::int8_t>(i);
+  }
+  return t;
+}();
+
 int NearestStandardColour(DacColour c) {
+  // Most text colours are standard ones: found by their levels before any distance is taken.
+  if (c.r % 21 == 0 && c.g % 21 == 0 && c.b % 21 == 0 && c.r <= 63 && c.g <= 63 && c.b <= 63) {
+    const int i = kStandardByLevels[static_cast<std::size_t>(c.r / 21 * 16 + c.g / 21 * 4 + c.b / 21)];
+    if (i >= 0) return i;
+  }
   int best = 0;
   int best_distance = 1 << 30;
   for (int i = 0; i < 16; ++i) {
@@ -46,17 +62,47 @@ int SgrColourNumber(int pc_colour) { return ((pc_colour & 1) << 2) | (pc_colour 
 
 int Scale6To8(std::uint8_t c) { return std::min<int>(c, 63) * 255 / 63; }
 
-void AppendColour(std::string& out, bool foreground, DacColour shown, bool true_colour) {
+// The bytes of one SGR or cursor sequence, gathered without allocating: a frame's few
+// changed cells each take one or two of them.
+class Sequence {
+ public:
+  void Add(char c) { bytes_[size_++] = c; }
+  void Add(std::string_view text) {
+    for (char c : text) Add(c);
+  }
+  void AddNumber(int n) {  // 0-999: rows, columns, colour numbers and levels
+    if (n >= 100) Add(static_cast<char>('0' + n / 100));
+    if (n >= 10) Add(static_cast<char>('0' + n / 10 % 10));
+    Add(static_cast<char>('0' + n % 10));
+  }
+  // A parameter of an SGR sequence: after the first, each follows a ';'.
+  void StartParameter() {
+    if (parameters_++ > 0) Add(';');
+  }
+  bool HasParameters() const { return parameters_ > 0; }
+  std::string_view view() const { return {bytes_, size_}; }
+
+ private:
+  char bytes_[64];  // the longest, a whole pen in 24-bit colour, takes 41
+  std::size_t size_ = 0;
+  int parameters_ = 0;
+};
+
+void AddColour(Sequence& out, bool foreground, DacColour shown, bool true_colour) {
+  out.StartParameter();
   if (true_colour) {
     // SGR 38;2 / 48;2: ITU T.416 direct colour, as xterm takes it.
-    out += foreground ? "38;2;" : "48;2;";
-    out += std::to_string(Scale6To8(shown.r)) + ';' + std::to_string(Scale6To8(shown.g)) + ';' +
-           std::to_string(Scale6To8(shown.b));
+    out.Add(foreground ? "38;2;" : "48;2;");
+    out.AddNumber(Scale6To8(shown.r));
+    out.Add(';');
+    out.AddNumber(Scale6To8(shown.g));
+    out.Add(';');
+    out.AddNumber(Scale6To8(shown.b));
     return;
   }
   const int k = NearestStandardColour(shown);
   const int base = foreground ? (k >= 8 ? 90 : 30) : (k >= 8 ? 100 : 40);
-  out += std::to_string(base + SgrColourNumber(k & 7));
+  out.AddNumber(base + SgrColourNumber(k & 7));
 }
 
 // The terminal's graphic rendition while a frame is drawn.
@@ -68,48 +114,50 @@ struct Pen {
 
 // SGR: ECMA-48 8.3.117. Only what differs from the pen is sent.
 void SetPen(std::string& out, Pen& pen, DacColour fg, DacColour bg, bool blink, bool true_colour) {
-  std::string parts;
-  auto add = [&parts](const std::string& part) {
-    if (!parts.empty()) parts += ';';
-    parts += part;
-  };
+  if (pen.known && pen.fg == fg && pen.bg == bg && pen.blink == blink) return;
+  Sequence parts;
+  parts.Add("\x1B[");
   if (!pen.known) {
-    add("0");
-    std::string colour;
-    AppendColour(colour, true, fg, true_colour);
-    add(colour);
-    colour.clear();
-    AppendColour(colour, false, bg, true_colour);
-    add(colour);
-    if (blink) add("5");
+    parts.StartParameter();
+    parts.Add('0');
+    AddColour(parts, true, fg, true_colour);
+    AddColour(parts, false, bg, true_colour);
+    if (blink) {
+      parts.StartParameter();
+      parts.Add('5');
+    }
   } else {
-    if (!(pen.fg == fg)) {
-      std::string colour;
-      AppendColour(colour, true, fg, true_colour);
-      add(colour);
+    if (!(pen.fg == fg)) AddColour(parts, true, fg, true_colour);
+    if (!(pen.bg == bg)) AddColour(parts, false, bg, true_colour);
+    if (pen.blink != blink) {
+      parts.StartParameter();
+      parts.Add(blink ? "5" : "25");
     }
-    if (!(pen.bg == bg)) {
-      std::string colour;
-      AppendColour(colour, false, bg, true_colour);
-      add(colour);
-    }
-    if (pen.blink != blink) add(blink ? "5" : "25");
   }
-  if (!parts.empty()) out += "\x1B[" + parts + 'm';
+  parts.Add('m');
+  out += parts.view();
   pen = {true, fg, bg, blink};
 }
 
 // The cheapest move: none, CUF (ECMA-48 8.3.20) forward on the same row, else CUP (8.3.21).
 void MoveTo(std::string& out, int& cur_col, int& cur_row, int col, int row) {
   if (cur_row == row && cur_col == col) return;
+  Sequence move;
+  move.Add("\x1B[");
   if (cur_row == row && cur_col >= 0 && col > cur_col) {
     const int n = col - cur_col;
-    out += n == 1 ? std::string("\x1B[C") : "\x1B[" + std::to_string(n) + 'C';
+    if (n > 1) move.AddNumber(n);
+    move.Add('C');
   } else if (col == 0) {
-    out += row == 0 ? std::string("\x1B[H") : "\x1B[" + std::to_string(row + 1) + 'H';
+    if (row > 0) move.AddNumber(row + 1);
+    move.Add('H');
   } else {
-    out += "\x1B[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
+    move.AddNumber(row + 1);
+    move.Add(';');
+    move.AddNumber(col + 1);
+    move.Add('H');
   }
+  out += move.view();
   cur_col = col;
   cur_row = row;
 }
@@ -122,17 +170,17 @@ bool ResendGap(std::string& out, const Pen& pen, const ScreenFrame& frame,
   const int n = col - cur_col;
   const std::size_t move_bytes = n == 1 ? 3 : 4;
   if (n > 3) return false;
-  std::string glyphs;
+  Sequence glyphs;
   for (int c = cur_col; c < col; ++c) {
     const std::size_t at = static_cast<std::size_t>(row * kScreenColumns + c) * 2;
     const std::uint8_t attr = frame.video[at + 1];
     if (!(shown[attr & 0x0F] == pen.fg) || !(shown[(attr >> 4) & 0x07] == pen.bg) ||
         ((attr & 0x80) != 0) != pen.blink)
       return false;
-    glyphs += cp437::GlyphUtf8(frame.video[at]);
+    glyphs.Add(cp437::GlyphUtf8View(frame.video[at]));
   }
-  if (glyphs.size() > move_bytes) return false;
-  out += glyphs;
+  if (glyphs.view().size() > move_bytes) return false;
+  out += glyphs.view();
   cur_col = col;
   return true;
 }
@@ -146,15 +194,19 @@ bool TerminalHasTrueColour(const char* colorterm) {
   return colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
 }
 
-ScreenFrame TakeScreenFrame() {
+void TakeScreenFrame(ScreenFrame& frame) {
   const LocalScreenState& screen = LocalScreen();
-  ScreenFrame frame;
   frame.video = screen.video;
-  for (int i = 0; i < 16; ++i) frame.colours[static_cast<std::size_t>(i)] = TextColourRgb(i);
+  TextColoursRgb(frame.colours);
   frame.cursor_col = screen.cursor_col;
   frame.cursor_row = screen.cursor_row;
   frame.cursor_visible = (screen.cursor_shape & kHiddenCursorShape) == 0;
   frame.beeps = TakePendingBeeps();
+}
+
+ScreenFrame TakeScreenFrame() {
+  ScreenFrame frame;
+  TakeScreenFrame(frame);
   return frame;
 }
 
@@ -166,6 +218,13 @@ ScreenFrame TakeClosingFrame() {
 
 std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame,
                                const PresenterTerminal& terminal) {
+  std::string out;
+  AppendDifferences(out, shadow, frame, terminal);
+  return out;
+}
+
+void AppendDifferences(std::string& out, PresenterShadow& shadow, const ScreenFrame& frame,
+                       const PresenterTerminal& terminal) {
   const int terminal_columns = TerminalColumns(terminal);
   const int columns = std::min(kScreenColumns, terminal_columns);
   const int rows = std::min(kScreenRows, TerminalRows(terminal));
@@ -180,16 +239,25 @@ std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame
   }
 
   const bool any_colour_changed = std::find(colour_changed.begin(), colour_changed.end(), true) != colour_changed.end();
-  std::string out;
+  // Only cells that differ from the shadow are drawn; else every one.
+  const bool only_changes = shadow.drawn && !any_colour_changed;
+  // The shadow takes the frame's rows as they are drawn; a row passed is as drawn already.
+  // On a terminal smaller than the screen the whole frame is kept, as it always was.
+  const bool whole_screen = columns == kScreenColumns && rows == kScreenRows;
   int cur_col = shadow.cursor_col, cur_row = shadow.cursor_row;
   Pen pen;
   for (int row = 0; row < rows; ++row) {
     // Most frames change a row or two: a row whose cells are all as drawn is passed at once.
     const std::size_t row_at = static_cast<std::size_t>(row * kScreenColumns) * 2;
-    if (shadow.drawn && !any_colour_changed &&
-        std::memcmp(frame.video.data() + row_at, shadow.video.data() + row_at, static_cast<std::size_t>(columns) * 2) == 0)
-      continue;
+    const std::uint8_t* const now = frame.video.data() + row_at;
+    std::uint8_t* const drawn = shadow.video.data() + row_at;
+    if (only_changes && std::memcmp(now, drawn, static_cast<std::size_t>(columns) * 2) == 0) continue;
     for (int col = 0; col < columns; ++col) {
+      // Four cells as drawn are passed at one look.
+      if (only_changes && col + 4 <= columns && std::memcmp(now + col * 2, drawn + col * 2, 8) == 0) {
+        col += 3;
+        continue;
+      }
       const std::size_t at = static_cast<std::size_t>(row * kScreenColumns + col) * 2;
       const std::uint8_t ch = frame.video[at];
       const std::uint8_t attr = frame.video[at + 1];
@@ -200,11 +268,12 @@ std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame
       if (!changed) continue;
       if (!ResendGap(out, pen, frame, shown, row, cur_col, col, cur_row)) MoveTo(out, cur_col, cur_row, col, row);
       SetPen(out, pen, shown[fg], shown[bg], (attr & 0x80) != 0, terminal.true_colour);
-      out += cp437::GlyphUtf8(ch);
+      out += cp437::GlyphUtf8View(ch);
       // After the terminal's last column the cursor waits to wrap: its place is not known.
       cur_col = col + 1 < terminal_columns ? col + 1 : -1;
       if (cur_col < 0) cur_row = -1;
     }
+    if (whole_screen) std::memcpy(drawn, now, static_cast<std::size_t>(kScreenColumns) * 2);
   }
 
   const bool visible = frame.cursor_visible && frame.cursor_col >= 0 && frame.cursor_col < columns &&
@@ -215,7 +284,7 @@ std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame
   out.append(static_cast<std::size_t>(std::clamp(frame.beeps, 0, kMaxBellsPerPresent)), '\a');
 
   shadow.drawn = true;
-  shadow.video = frame.video;
+  if (!whole_screen) shadow.video = frame.video;
   shadow.shown = shown;
   shadow.dac = frame.colours;
   shadow.true_colour = terminal.true_colour;
@@ -223,7 +292,6 @@ std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame
   shadow.cursor_row = cur_row;
   shadow.cursor_visible = visible;
   shadow.local_cursor_row = frame.cursor_row;
-  return out;
 }
 
 std::string PresenterClosingBytes(const PresenterShadow& shadow, const PresenterTerminal& terminal) {

@@ -48,6 +48,7 @@ bool TerminalHasTrueColour(const char* colorterm);
 
 // The frame of the local screen, the DAC and the speaker (its pending beeps are taken).
 ScreenFrame TakeScreenFrame();
+void TakeScreenFrame(ScreenFrame& frame);  // the same, into a frame kept for it
 // The frame for the end of the program: the same, in the default palette, so that a fade
 // broken off (Ctrl-C, a signal) leaves the last screen readable, never black on black.
 ScreenFrame TakeClosingFrame();
@@ -55,6 +56,9 @@ ScreenFrame TakeClosingFrame();
 // The bytes that bring the terminal from shadow to frame; shadow becomes frame.
 std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame,
                                const PresenterTerminal& terminal);
+// The same bytes, added to out.
+void AppendDifferences(std::string& out, PresenterShadow& shadow, const ScreenFrame& frame,
+                       const PresenterTerminal& terminal);
 
 // The bytes that give the terminal back after the last present: default colours, the
 // cursor on the line below everything drawn (and below the local cursor), visible.

@@ -27,7 +27,13 @@ bool FeedPending(TerminalFeed& feed) {
 bool FeedBusy(const TerminalFeed& feed) { return !feed.failed && feed.sent < feed.pending.size(); }
 
 void FeedFrame(TerminalFeed& feed, const ScreenFrame& frame) {
-  FeedBytes(feed, PresentDifferences(feed.shadow, frame, feed.terminal));
+  if (feed.failed) {
+    PresentDifferences(feed.shadow, frame, feed.terminal);  // the shadow moves on all the same
+    return;
+  }
+  const std::size_t before = feed.pending.size();
+  AppendDifferences(feed.pending, feed.shadow, frame, feed.terminal);
+  if (feed.pending.size() != before) FeedPending(feed);
 }
 
 void FeedBytes(TerminalFeed& feed, std::string_view bytes) {

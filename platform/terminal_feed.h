@@ -18,6 +18,7 @@ struct TerminalFeed {
   std::size_t sent = 0;    // how many of them the terminal has taken
   PresenterShadow shadow;  // what the terminal shows once pending is out
   PresenterTerminal terminal;
+  ScreenFrame frame;  // the screen taken for the next present, kept to be filled in place
 };
 
 // Writes what the terminal takes now of the frame on its way; true when all of it is out.

@@ -98,6 +98,10 @@ std::uint8_t DacIndexOfTextColour(int colour) { return kTextPalette[static_cast<
 
 DacColour TextColourRgb(int colour) { return g_vga.dac[DacIndexOfTextColour(colour)]; }
 
+void TextColoursRgb(std::array<DacColour, 16>& colours) {
+  for (std::size_t i = 0; i < 16; ++i) colours[i] = g_vga.dac[kTextPalette[i]];
+}
+
 void PortOut(std::uint16_t port, std::uint8_t value) {
   Record(port, value, true);
   switch (port) {

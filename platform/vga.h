@@ -39,6 +39,7 @@ void LoadDefaultDacPalette();
 std::uint8_t DacIndexOfTextColour(int colour);
 // The colour that a text colour shows now, through the palette and the DAC.
 DacColour TextColourRgb(int colour);
+void TextColoursRgb(std::array<DacColour, 16>& colours);  // all 16 at once
 
 // Port access (IN and OUT of the PC). Ports other than the four above read as FFh and
 // ignore writes.

@@ -118,6 +118,18 @@ TEST_F(DosPathTest, CurrentDirectoryIsShownOnItsDrive) {
   EXPECT_EQ(GetCurrentDir(), Backslashed(dir_));
 }
 
+TEST_F(DosPathTest, OnlyANonEmptyVariableOfADriveLetterSetsADrive) {
+  ASSERT_EQ(ChangeDir(Backslashed(dir_)), kDosOk);
+  ::setenv("TUVO_DRIVE_C", "", 1);
+  ::setenv("TUVO_DRIVE_CD", dir_.c_str(), 1);
+  ::setenv("TUVO_DRIVE_1", dir_.c_str(), 1);
+  EXPECT_EQ(GetCurrentDir(), Backslashed(dir_));  // no drive set: the host directory
+  SetDrive('E', dir_);
+  EXPECT_EQ(GetCurrentDir(), "E:\\");
+  for (const char* name : {"TUVO_DRIVE_C", "TUVO_DRIVE_CD", "TUVO_DRIVE_1", "TUVO_DRIVE_E"}) ::unsetenv(name);
+  EXPECT_EQ(GetCurrentDir(), Backslashed(dir_));
+}
+
 TEST_F(DosPathTest, ProgramPathNamesTheExecutableWhateverTheCurrentDirectory) {
   char exe[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
