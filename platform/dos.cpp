@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/change_watch.h"
 #include "platform/share_lock.h"
 #include "platform/wait.h"
 
@@ -284,10 +285,20 @@ int Remember(int fd, int& handle, std::size_t block = 0, HeldShareLock lock = {}
 // closed.
 bool TakeKeptText(const std::string& host, int& handle) {
   if (g_kept.fd < 0) return false;
-  struct stat now {};
-  if (g_kept.host != host || ::stat(host.c_str(), &now) != 0 || !Unchanged(now, g_kept.opened)) {
+  if (g_kept.host != host) {
     DropKeptText();
     return false;
+  }
+  if (!FileUnchangedAsWatched(host)) {
+    // A file opened again and again is watched, so that the next opens need no stat.
+    WatchFileChanges(host, g_kept.fd, g_kept.opened);
+    struct stat now {};
+    if (::stat(host.c_str(), &now) != 0 || !Unchanged(now, g_kept.opened)) {
+      DropKeptText();
+      StopWatchingFileChanges();  // the watch may be on the file that was replaced
+      return false;
+    }
+    FileFoundUnchanged(host);
   }
   Remember(g_kept.fd, handle, kTextBlockBytes, {}, true);
   OpenFile& file = g_open_files[g_kept.fd];
@@ -820,4 +831,5 @@ std::string ProgramPath() {
 void ResetDosFiles() {
   while (!g_open_files.empty()) DosClose(g_open_files.begin()->first);
   DropKeptText();
+  StopWatchingFileChanges();
 }

@@ -18,6 +18,8 @@ PresentHook g_present = nullptr;
 PresentWatchHook g_present_watch = nullptr;
 constexpr int kMaxPresentWatches = 4;
 SerialWaitHook g_serial_wait = nullptr;
+int g_change_fd = -1;
+ChangeWatchHook g_change_hook = nullptr;
 std::uint64_t g_waits = 0;
 // The watched descriptors that had nothing to read when the last wait ended, and when it
 // ended on the coarse steady clock.
@@ -60,6 +62,8 @@ void Block(int timeout_ms, bool with_watched) {
       const int n = std::clamp(g_present_watch(extra, kMaxPresentWatches), 0, kMaxPresentWatches);
       fds.insert(fds.end(), extra, extra + n);
     }
+    const std::size_t watches_end = fds.size();  // the change watch follows
+    if (g_change_fd >= 0) fds.push_back({g_change_fd, POLLIN, 0});
     const int n = poll(fds.data(), fds.size(), MsUntil(deadline));
     if (n < 0 && errno == EINTR) {
       DispatchPendingSignal();
@@ -67,12 +71,13 @@ void Block(int timeout_ms, bool with_watched) {
     }
     const bool input = std::any_of(fds.begin(), fds.begin() + static_cast<std::ptrdiff_t>(own),
                                    [](const pollfd& p) { return p.revents != 0; });
-    const bool presenter = std::any_of(fds.begin() + static_cast<std::ptrdiff_t>(own), fds.end(),
+    const bool presenter = std::any_of(fds.begin() + static_cast<std::ptrdiff_t>(own),
+                                       fds.begin() + static_cast<std::ptrdiff_t>(watches_end),
                                        [](const pollfd& p) { return p.revents != 0; });
-    if (n > 0 && presenter && !input) {
-      PresentBeforeWait();
-      if (MsUntil(deadline) > 0) continue;
-    }
+    const bool changes = fds.size() > watches_end && fds.back().revents != 0;
+    if (n >= 0 && fds.size() > watches_end && g_change_hook != nullptr) g_change_hook(changes);
+    if (n > 0 && presenter && !input) PresentBeforeWait();
+    if (n > 0 && (presenter || changes) && !input && MsUntil(deadline) > 0) continue;
     if (n >= 0) {
       for (std::size_t i = 0; i < own; ++i)
         if (fds[i].revents == 0 && fds[i].fd != SignalPipeFd()) g_quiet.push_back(fds[i].fd);
@@ -129,10 +134,17 @@ void PresentBeforeWait() {
 
 void SetSerialWaitHook(SerialWaitHook hook) { g_serial_wait = hook; }
 
+void SetChangeWatch(int fd, ChangeWatchHook hook) {
+  g_change_fd = hook != nullptr ? fd : -1;
+  g_change_hook = hook;
+}
+
 void ResetWaits() {
   g_watched.clear();
   g_present = nullptr;
   g_present_watch = nullptr;
   g_serial_wait = nullptr;
+  g_change_fd = -1;
+  g_change_hook = nullptr;
   g_quiet.clear();
 }

@@ -45,6 +45,11 @@ void PresentBeforeWait();
 using PresentWatchHook = int (*)(pollfd* fds, int room);
 void SetPresentWatchHook(PresentWatchHook hook);
 
+// A descriptor that tells of changes to files, watched in every wait without ending it.
+// After each poll the hook hears whether it was ready (it reads what came) or quiet.
+using ChangeWatchHook = void (*)(bool ready);
+void SetChangeWatch(int fd, ChangeWatchHook hook);
+
 // Called before every wait, before the presenter: the serial driver hands what its transmit
 // buffer holds to the line here, so nothing sits in it while the program waits.
 using SerialWaitHook = void (*)();

@@ -36,6 +36,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/console_socket.h"
+#include "platform/change_watch.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/music/music_drive.h"
@@ -79,6 +80,7 @@ void ResetPlatform() {
   ResetFileFailure();
   ResetStandardError();  // after the console, which writes what was held
   ResetDosFiles();  // after the run time: its file records may still name them
+  ResetChangeWatch();
   ResetWaits();
   ResetKeyTurns();
   ResetTestClock();

@@ -17,10 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/change_watch.h"
 #include "platform/clock.h"
 #include "support/temp_dir.h"
 #include "testing/clean_state_test.h"
 #include "testing/test_clock.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -303,6 +305,79 @@ TEST_F(DosFileTest, ATextFileOpenedAgainIsReadAgainOnlyWhenItChanged) {
   }
   std::filesystem::current_path("..");
   EXPECT_EQ(read_whole("other.txt"), "other file\r\n");
+}
+
+// Opened again and again by its whole path, a text file is watched for changes: once a wait
+// has found the watch quiet, an open needs no stat. Whatever changes the path after that is
+// heard by the next wait, and the open after it reads the file as it is.
+TEST_F(DosFileTest, AWatchedTextFileIsReadAgainOnceAWaitHeardOfAChange) {
+  // Each case has a tree of its own, made at the start: only a file that had not changed for
+  // two seconds is kept, and so watched.
+  const auto make_tree = [](const std::string& root) {
+    const auto write = [](const std::string& name, const char* bytes) { std::ofstream(name, std::ios::binary) << bytes; };
+    for (const char* dir : {"", "/top", "/top/board", "/spare", "/spare/board", "/third"})
+      std::filesystem::create_directory(root + dir);
+    write(root + "/top/board/prompt.txt", "frame one\r\n");
+    write(root + "/spare/board/prompt.txt", "other board\r\n");
+    write(root + "/third/prompt.txt", "third board\r\n");
+    std::filesystem::create_directory_symlink(root + "/top/board", root + "/current");
+  };
+  const auto read_whole = [](const std::string& path) {
+    int handle = -1;
+    if (DosOpen(path, kOpenRead | kShareCompat, handle) != kDosOk) return std::string("(no open)");
+    DosReadInBlocks(handle);
+    std::string got;
+    char buffer[128];
+    for (std::size_t done = 1; done > 0;) {
+      if (DosRead(handle, buffer, sizeof buffer, done) != kDosOk) return std::string("(read failed)");
+      got.append(buffer, done);
+    }
+    DosClose(handle);
+    return got;
+  };
+  struct Case {
+    const char* what;
+    const char* path;  // below the test's directory
+    void (*change)(const std::string& dir);
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"its bytes, in place, same size", "/top/board/prompt.txt", [](const std::string& dir) {
+         std::fstream f(dir + "/top/board/prompt.txt", std::ios::binary | std::ios::in | std::ios::out);
+         f << "FRAME";
+       }, "FRAME one\r\n"},
+      {"a new file renamed over it", "/top/board/prompt.txt", [](const std::string& dir) {
+         std::ofstream(dir + "/top/board/new.txt", std::ios::binary) << "frame two\r\n";
+         std::filesystem::rename(dir + "/top/board/new.txt", dir + "/top/board/prompt.txt");
+       }, "frame two\r\n"},
+      {"a directory above its own moved away, another put in its place", "/top/board/prompt.txt",
+       [](const std::string& dir) {
+         std::filesystem::rename(dir + "/top", dir + "/old");
+         std::filesystem::rename(dir + "/spare", dir + "/top");
+       }, "other board\r\n"},
+      {"the link on the way turned to another directory", "/current/prompt.txt", [](const std::string& dir) {
+         std::filesystem::create_directory_symlink(dir + "/third", dir + "/next");
+         std::filesystem::rename(dir + "/next", dir + "/current");
+       }, "third board\r\n"},
+      {"the file is gone", "/top/board/prompt.txt",
+       [](const std::string& dir) { std::filesystem::remove(dir + "/top/board/prompt.txt"); }, "(no open)"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) make_tree(dir_ + "/" + std::to_string(i));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::string root = dir_ + "/" + std::to_string(i);
+    const std::string path = root + c.path;
+    read_whole(path);
+    read_whole(path);  // taken again: now watched
+    SleepMs(1);        // the watch quiet: the file is taken without a stat from here
+    if (!FileUnchangedAsWatched(path)) GTEST_SKIP() << "the temporary directory's file system reports no changes";
+    c.change(root);
+    SleepMs(1);
+    EXPECT_EQ(read_whole(path), c.bytes);
+    EXPECT_EQ(read_whole(path), c.bytes);
+  }
 }
 
 // A path that exists as written opens as written; one that does not is found ignoring
