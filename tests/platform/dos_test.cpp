@@ -370,9 +370,15 @@ TEST_F(DosFileTest, AWatchedTextFileIsReadAgainOnceAWaitHeardOfAChange) {
     const std::string root = dir_ + "/" + std::to_string(i);
     const std::string path = root + c.path;
     read_whole(path);
-    read_whole(path);  // taken again: now watched
-    SleepMs(1);        // the watch quiet: the file is taken without a stat from here
-    if (!FileUnchangedAsWatched(path)) GTEST_SKIP() << "the temporary directory's file system reports no changes";
+    // Taken again: now watched. Once a wait found the watch quiet (another program's change on
+    // the way may make it ask once more), the file is taken without a stat.
+    bool watched = false;
+    for (int tries = 0; tries < 20 && !watched; ++tries) {
+      read_whole(path);
+      SleepMs(1);
+      watched = FileUnchangedAsWatched(path);
+    }
+    if (!watched) GTEST_SKIP() << "the temporary directory's file system reports no changes";
     c.change(root);
     SleepMs(1);
     EXPECT_EQ(read_whole(path), c.bytes);
