@@ -52,6 +52,7 @@ struct OpenFile {
   // A file opened to read without a share mode, by the path as written (else empty): kept
   // at its close when it was read whole in one block and had not changed for a while.
   std::string kept_as;
+  std::string kept_dos_path;  // ... and the path the program gave
   struct stat opened {};
   bool settled = false;
 
@@ -67,6 +68,7 @@ constexpr time_t kSettledSeconds = 2;
 struct KeptText {
   int fd = -1;
   std::string host;
+  std::string dos_path;
   struct stat opened {};
   std::vector<unsigned char> block;
 };
@@ -307,6 +309,7 @@ bool TakeKeptText(const std::string& host, int& handle) {
   file.at_start = false;
   file.whole = true;
   file.kept_as = std::move(g_kept.host);
+  file.kept_dos_path = std::move(g_kept.dos_path);
   file.opened = g_kept.opened;
   file.settled = true;
   g_kept = KeptText{};
@@ -508,6 +511,10 @@ std::string DosPathOf(std::string_view host_path) {
 
 // ---- Files ---------------------------------------------------------------------------------
 
+namespace {
+int DosOpenAnew(std::string_view path, int flags, ShareLock lock, int& handle);
+}  // namespace
+
 int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
   handle = -1;
   int flags = 0;
@@ -526,6 +533,18 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
     case kShareDenyRead: lock = ShareLock::kExclusive; break;
     default: return kDosInvalidAccess;
   }
+  const bool keepable = flags == O_RDONLY && lock == ShareLock::kNone;
+  // The kept file's own path again, from the root and with no drive set: it names the same
+  // host path as before, which needs no working out.
+  if (keepable && g_kept.fd >= 0 && !path.empty() && IsSeparator(path.front()) && path == g_kept.dos_path &&
+      !AnyDriveSet())
+    return TakeKeptText(g_kept.host, handle) ? kDosOk : DosOpenAnew(path, flags, lock, handle);
+  return DosOpenAnew(path, flags, lock, handle);
+}
+
+namespace {
+
+int DosOpenAnew(std::string_view path, int flags, ShareLock lock, int& handle) {
   // A file that opens as written is the one the case-insensitive walk would find.
   const PathStart start = StartOf(path);
   std::string host = AsWritten(start);
@@ -552,6 +571,7 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
       if (keepable && S_ISREG(st.st_mode) && host == AsWritten(start)) {
         OpenFile& file = g_open_files[fd];
         file.kept_as = host;
+        file.kept_dos_path = std::string(path);
         file.opened = st;
         file.settled = SettledBefore(st, opened_at);
       }
@@ -564,8 +584,6 @@ int DosOpen(std::string_view path, std::uint8_t open_mode, int& handle) {
     SleepMs(kShareRetryMs);
   }
 }
-
-namespace {
 
 // Create or empty; with in_shared_dir a symbolic link in the file's place is not followed
 // and anything but a plain file (a FIFO, a device) is refused before it is emptied.
@@ -702,7 +720,7 @@ int DosClose(int handle) {
   if (open == g_open_files.end()) return kDosInvalidHandle;
   if (OpenFile& file = open->second; file.whole && file.settled && !file.kept_as.empty()) {
     DropKeptText();
-    g_kept = KeptText{handle, std::move(file.kept_as), file.opened, std::move(file.ahead)};
+    g_kept = KeptText{handle, std::move(file.kept_as), std::move(file.kept_dos_path), file.opened, std::move(file.ahead)};
     g_open_files.erase(open);
     return kDosOk;
   }

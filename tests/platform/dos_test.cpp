@@ -321,6 +321,9 @@ TEST_F(DosFileTest, AWatchedTextFileIsReadAgainOnceAWaitHeardOfAChange) {
     write(root + "/spare/board/prompt.txt", "other board\r\n");
     write(root + "/third/prompt.txt", "third board\r\n");
     std::filesystem::create_directory_symlink(root + "/top/board", root + "/current");
+    // Where the same path leads once a drive holding the current directory is set.
+    std::filesystem::create_directories(root + "/drive" + root + "/top/board");
+    write(root + "/drive" + root + "/top/board/prompt.txt", "drive board\r\n");
   };
   const auto read_whole = [](const std::string& path) {
     int handle = -1;
@@ -361,6 +364,11 @@ TEST_F(DosFileTest, AWatchedTextFileIsReadAgainOnceAWaitHeardOfAChange) {
        }, "third board\r\n"},
       {"the file is gone", "/top/board/prompt.txt",
        [](const std::string& dir) { std::filesystem::remove(dir + "/top/board/prompt.txt"); }, "(no open)"},
+      {"a drive set that holds the current directory (last: it stays)", "/top/board/prompt.txt",
+       [](const std::string& dir) {
+         ::setenv("TUVO_DRIVE_C", (dir + "/drive").c_str(), 1);
+         std::filesystem::current_path(dir + "/drive");
+       }, "drive board\r\n"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) make_tree(dir_ + "/" + std::to_string(i));
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));
