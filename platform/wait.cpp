@@ -38,6 +38,33 @@ int MsUntil(std::chrono::steady_clock::time_point deadline) {
   return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
 }
 
+// The descriptors of one wait: on the stack for the handful a wait has, else on the heap.
+class PollSet {
+ public:
+  explicit PollSet(std::size_t most) {
+    if (most > kOnStack) heap_.resize(most);
+    data_ = most > kOnStack ? heap_.data() : stack_;
+  }
+  PollSet(const PollSet&) = delete;
+  PollSet& operator=(const PollSet&) = delete;
+  void push_back(const pollfd& p) { data_[size_++] = p; }
+  void resize(std::size_t n) { size_ = n; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  pollfd* data() { return data_; }
+  pollfd* begin() { return data_; }
+  pollfd* end() { return data_ + size_; }
+  pollfd& operator[](std::size_t i) { return data_[i]; }
+  pollfd& back() { return data_[size_ - 1]; }
+
+ private:
+  static constexpr std::size_t kOnStack = 16;
+  pollfd stack_[kOnStack];
+  std::vector<pollfd> heap_;
+  pollfd* data_;
+  std::size_t size_ = 0;
+};
+
 void Block(int timeout_ms, bool with_watched) {
   ++g_waits;
   g_quiet.clear();
@@ -49,7 +76,7 @@ void Block(int timeout_ms, bool with_watched) {
     return;
   }
   PresentBeforeWait();
-  std::vector<pollfd> fds;
+  PollSet fds(1 + (with_watched ? g_watched.size() : 0) + kMaxPresentWatches + 1);
   if (SignalPipeFd() >= 0) fds.push_back({SignalPipeFd(), POLLIN, 0});
   if (with_watched)
     for (int fd : g_watched) fds.push_back({fd, POLLIN, 0});
@@ -60,7 +87,7 @@ void Block(int timeout_ms, bool with_watched) {
     if (g_present_watch != nullptr) {
       pollfd extra[kMaxPresentWatches];
       const int n = std::clamp(g_present_watch(extra, kMaxPresentWatches), 0, kMaxPresentWatches);
-      fds.insert(fds.end(), extra, extra + n);
+      for (int i = 0; i < n; ++i) fds.push_back(extra[i]);
     }
     const std::size_t watches_end = fds.size();  // the change watch follows
     if (g_change_fd >= 0) fds.push_back({g_change_fd, POLLIN, 0});

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <vector>
 
 #include "platform/clock.h"
 #include "testing/clean_state_test.h"
@@ -81,6 +83,32 @@ TEST_F(WaitTest, TheLastWaitTellsWhichWatchedDescriptorsWereQuiet) {
   UnwatchDescriptor(other[0]);
   close(other[0]);
   close(other[1]);
+}
+
+// Input on any watched descriptor ends a wait, the last of many as the first; a change
+// watch's readiness goes to its hook without ending it.
+TEST_F(WaitTest, InputOnAnyOfManyWatchedDescriptorsEndsAWait) {
+  ASSERT_FALSE(TestClockActive());
+  std::vector<std::array<int, 2>> pipes(20);
+  for (auto& p : pipes) {
+    ASSERT_EQ(pipe(p.data()), 0);
+    WatchDescriptor(p[0]);
+  }
+  static int heard = 0;
+  heard = 0;
+  SetChangeWatch(pipe_[0], [](bool ready) { heard += ready ? 1 : 0; });
+  ASSERT_EQ(write(pipe_[1], "c", 1), 1);  // stays unread: ready at every poll
+  ASSERT_EQ(write(pipes.back()[1], "k", 1), 1);
+  const auto start = std::chrono::steady_clock::now();
+  WaitForInput(5000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+  EXPECT_GE(heard, 1);
+  SetChangeWatch(-1, nullptr);
+  for (auto& p : pipes) {
+    UnwatchDescriptor(p[0]);
+    close(p[0]);
+    close(p[1]);
+  }
 }
 
 }  // namespace
