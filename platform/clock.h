@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;  // 1573040, the BIOS rollover count
 inline constexpr std::int64_t kMsPerDay = 86'400'000;
@@ -39,7 +40,18 @@ struct CoarseClocks {
   std::int64_t wall_ms = 0;
   bool operator==(const CoarseClocks&) const = default;
 };
-CoarseClocks ReadCoarseClocks();
+// Inline, as a key check per character of output reads it: without a time source one call
+// into the kernel's shared page.
+class TimeSource;
+extern TimeSource* InstalledSource;  // set only through SetTimeSource
+CoarseClocks ReadSourceClocks();
+inline CoarseClocks ReadCoarseClocks() {
+  if (InstalledSource != nullptr) [[unlikely]]
+    return ReadSourceClocks();
+  timespec steady{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &steady);
+  return {steady.tv_sec * 1'000'000'000LL + steady.tv_nsec, 0};
+}
 
 // The tick count that a time of day (milliseconds since midnight) shows.
 constexpr std::uint32_t TicksAtMs(std::int64_t ms_since_midnight) {
@@ -67,4 +79,4 @@ class TimeSource {
 void SetTimeSource(TimeSource* source);
 // The real clock again.
 void ResetClock();
-TimeSource* InstalledTimeSource();
+inline TimeSource* InstalledTimeSource() { return InstalledSource; }
