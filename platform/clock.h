@@ -36,8 +36,8 @@ std::int64_t SteadyMs();
 // both at once), except when the clock is set: that shows at its next step. With a time
 // source, its steady and its day time.
 struct CoarseClocks {
-  std::int64_t steady = -1;
-  std::int64_t wall_ms = 0;
+  std::int64_t steady = -1;   // the coarse steady clock's seconds; with a source, its steady ms
+  std::int64_t fraction = 0;  // and nanoseconds; with a source, its milliseconds since midnight
   bool operator==(const CoarseClocks&) const = default;
 };
 // Inline, as a key check per character of output reads it: without a time source one call
@@ -50,7 +50,7 @@ inline CoarseClocks ReadCoarseClocks() {
     return ReadSourceClocks();
   timespec steady{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &steady);
-  return {steady.tv_sec * 1'000'000'000LL + steady.tv_nsec, 0};
+  return {steady.tv_sec, steady.tv_nsec};
 }
 
 // The tick count that a time of day (milliseconds since midnight) shows.
