@@ -181,6 +181,7 @@ TEST_F(RunTimeTest, CharactersWrittenOneAtATimeFillTheBufferAsOneWriteWould) {
               c.last_calls);
     EXPECT_EQ(g_device_calls.size(), static_cast<std::size_t>(c.characters) + 1);  // one inout
   }
+  g_device_calls.clear();
   // A character for a file not open for output is the run-time error a longer write gives.
   EXPECT_EQ(Run([] {
               TextRec closed;
