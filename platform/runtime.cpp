@@ -204,9 +204,10 @@ namespace {
 }  // namespace
 
 // A character at a time is the common write: when the buffer has room for it beside one more,
-// so that it does not fill the buffer, one store and the flush, as the loop would do.
+// so that it does not fill the buffer, one store and the flush, as the loop would do. A size
+// the buffer does not hold as it is (0, or above its room) takes the loop.
 void TextWrite(TextRec& f, std::string_view bytes) {
-  if (bytes.size() == 1 && f.mode == kFmOutput && f.buf_pos + 1 < BufferRoom(f)) [[likely]] {
+  if (bytes.size() == 1 && f.mode == kFmOutput && f.buf_pos + 1 < f.buf_size && f.buf_size <= f.buffer.size()) [[likely]] {
     f.buffer[f.buf_pos++] = static_cast<std::uint8_t>(bytes[0]);
     CallDevice(f.flush_func, f);
     return;
