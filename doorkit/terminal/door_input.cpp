@@ -21,16 +21,16 @@ constexpr int kNulPairPolls = 255;
 
 std::uint16_t g_idle_at_last_check = 0;
 
+constexpr std::uint64_t kNoQuietCheck = ~std::uint64_t{0};
+
 // What the last key check that did its whole work saw, when it found no key and no
 // received byte. Until the coarse clock moves on or a wait is made, every look it made
 // would find the same (the keyboard and the line are asked at most once a millisecond of
 // the coarse clock, and always after a wait; the tick count is read on the coarse clock),
 // so a check can answer from it: the per-character checks of output cost a few loads.
-// No wait count reaches this: a check to answer from has not been made since the last
-// whole one began.
-constexpr std::uint64_t kNoQuietCheck = ~std::uint64_t{0};
-
 struct QuietCheck {
+  // The waits made by then; kNoQuietCheck, which no count reaches, while there is none to
+  // answer from (at the start, and from the start of each whole check).
   std::uint64_t waits = kNoQuietCheck;
   CoarseClocks clocks;
   // The status fields the time watch keeps up, as that check left them.
