@@ -2,9 +2,9 @@
 
 #include <ctime>
 
-namespace {
+TimeSource* InstalledSource = nullptr;
 
-TimeSource* g_source = nullptr;
+namespace {
 
 struct LocalNow {
   DosDate date;
@@ -32,7 +32,7 @@ LocalNow LocalAt(const timespec& ts) {
 }
 
 LocalNow Now(clockid_t clock = CLOCK_REALTIME) {
-  if (g_source != nullptr) return {g_source->Date(), g_source->MsSinceMidnight()};
+  if (InstalledSource != nullptr) return {InstalledSource->Date(), InstalledSource->MsSinceMidnight()};
   timespec ts{};
   clock_gettime(clock, &ts);
   return LocalAt(ts);
@@ -57,18 +57,13 @@ DosTime GetTime() {
 }
 
 std::int64_t SteadyMs() {
-  if (g_source != nullptr) return g_source->SteadyMs();
+  if (InstalledSource != nullptr) return InstalledSource->SteadyMs();
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 
-CoarseClocks ReadCoarseClocks() {
-  if (g_source != nullptr) return {g_source->SteadyMs(), g_source->MsSinceMidnight()};
-  timespec steady{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &steady);
-  return {steady.tv_sec * 1'000'000'000LL + steady.tv_nsec, 0};
-}
+CoarseClocks ReadSourceClocks() { return {InstalledSource->SteadyMs(), InstalledSource->MsSinceMidnight()}; }
 
 int MsToNextTick() {
   const std::int64_t now = Now().ms;
@@ -78,7 +73,6 @@ int MsToNextTick() {
   return wait < 1 ? 1 : static_cast<int>(wait);
 }
 
-void SetTimeSource(TimeSource* source) { g_source = source; }
-TimeSource* InstalledTimeSource() { return g_source; }
+void SetTimeSource(TimeSource* source) { InstalledSource = source; }
 
-void ResetClock() { g_source = nullptr; }
+void ResetClock() { InstalledSource = nullptr; }

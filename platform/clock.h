@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;  // 1573040, the BIOS rollover count
 inline constexpr std::int64_t kMsPerDay = 86'400'000;
@@ -35,11 +36,22 @@ std::int64_t SteadyMs();
 // both at once), except when the clock is set: that shows at its next step. With a time
 // source, its steady and its day time.
 struct CoarseClocks {
-  std::int64_t steady = -1;
-  std::int64_t wall_ms = 0;
+  std::int64_t steady = -1;   // the coarse steady clock's seconds; with a source, its steady ms
+  std::int64_t fraction = 0;  // and nanoseconds; with a source, its milliseconds since midnight
   bool operator==(const CoarseClocks&) const = default;
 };
-CoarseClocks ReadCoarseClocks();
+// Inline, as a key check per character of output reads it: without a time source one call
+// into the kernel's shared page.
+class TimeSource;
+extern TimeSource* InstalledSource;  // set only through SetTimeSource
+CoarseClocks ReadSourceClocks();
+inline CoarseClocks ReadCoarseClocks() {
+  if (InstalledSource != nullptr) [[unlikely]]
+    return ReadSourceClocks();
+  timespec steady{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &steady);
+  return {steady.tv_sec, steady.tv_nsec};
+}
 
 // The tick count that a time of day (milliseconds since midnight) shows.
 constexpr std::uint32_t TicksAtMs(std::int64_t ms_since_midnight) {
@@ -67,4 +79,4 @@ class TimeSource {
 void SetTimeSource(TimeSource* source);
 // The real clock again.
 void ResetClock();
-TimeSource* InstalledTimeSource();
+inline TimeSource* InstalledTimeSource() { return InstalledSource; }

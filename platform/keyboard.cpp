@@ -12,16 +12,17 @@
 #include "platform/key_decoder.h"
 #include "platform/wait.h"
 
+std::deque<std::uint8_t> LocalKeyBuffer;
+KeyDecoder LocalKeyDecoder;
+
 namespace {
 
 constexpr int kReadsPerPump = 4;
 // Keys the queue holds at most.
 constexpr std::size_t kKeysHeld = 4096;
 
-std::deque<std::uint8_t> g_keys;
 std::uint8_t g_shift_flags = 0;
 int g_input_fd = -1;
-KeyDecoder g_decoder;
 std::int64_t g_last_byte_ms = 0;  // when the bytes now pending arrived (the ESC wait)
 std::int64_t g_last_look_ms = -1;  // the terminal was last asked then (coarse clock) ...
 std::uint64_t g_waits_at_look = 0;  // ... after this many waits
@@ -29,8 +30,8 @@ std::uint64_t g_waits_at_look = 0;  // ... after this many waits
 // A full queue drops what comes (as the PC's keyboard buffer does), whole pieces only, so
 // that no extended key loses its scan code.
 void Queue(const DecodedKeys& decoded) {
-  if (decoded.pc_keys.empty() || g_keys.size() + decoded.pc_keys.size() > kKeysHeld) return;
-  for (char c : decoded.pc_keys) g_keys.push_back(static_cast<std::uint8_t>(c));
+  if (decoded.pc_keys.empty() || LocalKeyBuffer.size() + decoded.pc_keys.size() > kKeysHeld) return;
+  for (char c : decoded.pc_keys) LocalKeyBuffer.push_back(static_cast<std::uint8_t>(c));
   g_shift_flags = decoded.shift_flags;
 }
 
@@ -39,7 +40,7 @@ void Queue(const DecodedKeys& decoded) {
 void LoseInput() {
   UnwatchDescriptor(g_input_fd);
   g_input_fd = -1;
-  Queue(DecodeKeys(g_decoder, {}, true));
+  Queue(DecodeKeys(LocalKeyDecoder, {}, true));
 }
 
 // Whether to ask the terminal now: at most once a millisecond of the coarse steady clock
@@ -77,7 +78,7 @@ void ReadTerminal() {
       LoseInput();
       break;
     }
-    Queue(DecodeKeys(g_decoder, {bytes, static_cast<std::size_t>(n)}, false));
+    Queue(DecodeKeys(LocalKeyDecoder, {bytes, static_cast<std::size_t>(n)}, false));
     g_last_byte_ms = SteadyMs();
     if (static_cast<std::size_t>(n) < sizeof bytes) break;
   }
@@ -87,15 +88,15 @@ void ReadTerminal() {
 // escape wait is over.
 void PumpTerminal() {
   if (g_input_fd >= 0 && TerminalLookDue()) ReadTerminal();
-  if (KeysPending(g_decoder) && EscapeWaitOver(SteadyMs() - g_last_byte_ms))
-    Queue(DecodeKeys(g_decoder, {}, true));
+  if (KeysPending(LocalKeyDecoder) && EscapeWaitOver(SteadyMs() - g_last_byte_ms))
+    Queue(DecodeKeys(LocalKeyDecoder, {}, true));
 }
 
 // How long the next wait for a key may block: until the next tick, or less while a
 // sequence waits for its rest.
 int KeyWaitMs() {
   int timeout_ms = MsToNextTick();
-  if (KeysPending(g_decoder)) {
+  if (KeysPending(LocalKeyDecoder)) {
     const std::int64_t left_ms = kEscapeWaitMs - (SteadyMs() - g_last_byte_ms);
     timeout_ms = static_cast<int>(std::clamp<std::int64_t>(left_ms, 1, timeout_ms));
   }
@@ -106,20 +107,18 @@ int KeyWaitMs() {
 
 bool LocalKeyPressed() {
   PumpTerminal();
-  return !g_keys.empty();
+  return !LocalKeyBuffer.empty();
 }
-
-bool LocalInputHeld() { return !g_keys.empty() || KeysPending(g_decoder); }
 
 void DropLocalKeys() {
   PumpTerminal();
-  g_keys.clear();
+  LocalKeyBuffer.clear();
 }
 
 std::uint8_t LocalReadKey() {
   while (!LocalKeyPressed()) WaitForInput(KeyWaitMs());
-  const std::uint8_t key = g_keys.front();
-  g_keys.pop_front();
+  const std::uint8_t key = LocalKeyBuffer.front();
+  LocalKeyBuffer.pop_front();
   return key;
 }
 
@@ -128,17 +127,17 @@ std::uint8_t ShiftFlags() { return g_shift_flags; }
 void SetKeyboardInput(int fd) {
   if (g_input_fd >= 0 && g_input_fd != fd) UnwatchDescriptor(g_input_fd);
   g_input_fd = fd;
-  g_decoder = {};
+  LocalKeyDecoder = {};
   g_last_look_ms = -1;
   if (fd >= 0) WatchDescriptor(fd);
 }
 
 void QueueLocalKeys(std::string_view pc_keys) {
-  for (char c : pc_keys) g_keys.push_back(static_cast<std::uint8_t>(c));
+  for (char c : pc_keys) LocalKeyBuffer.push_back(static_cast<std::uint8_t>(c));
 }
 void SetShiftFlags(std::uint8_t flags) { g_shift_flags = flags; }
 void ResetKeyboard() {
-  g_keys.clear();
+  LocalKeyBuffer.clear();
   g_shift_flags = 0;
   SetKeyboardInput(-1);
   g_last_byte_ms = 0;

@@ -8,7 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string_view>
+
+#include "platform/key_decoder.h"
 
 // Scan codes of the extended keys.
 inline constexpr std::uint8_t kScanF1 = 59;  // F1..F10 are 59..68
@@ -48,7 +51,11 @@ bool LocalKeyPressed();
 // Whether keys wait in the queue, or bytes of a sequence wait for their rest (the escape
 // wait ends by time), without asking the terminal: what a check that knows nothing else can
 // have changed needs to look at.
-bool LocalInputHeld();
+// Inline, as every key check asks it: the keys the terminal gave, as the BIOS's buffer
+// holds them, and the decoder with what waits of a sequence. Only this keyboard changes them.
+extern std::deque<std::uint8_t> LocalKeyBuffer;
+extern KeyDecoder LocalKeyDecoder;
+inline bool LocalInputHeld() { return !LocalKeyBuffer.empty() || KeysPending(LocalKeyDecoder); }
 // Takes in what the terminal has sent and drops every key that waits.
 void DropLocalKeys();
 // The next key byte, waiting (without spinning) until there is one.

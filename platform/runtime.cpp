@@ -185,22 +185,34 @@ int TextClose(TextRec& f) {
   return error;
 }
 
-void TextWrite(TextRec& f, std::string_view bytes) {
+namespace {
+
+[[gnu::noinline]] void WriteThroughBuffer(TextRec& f, std::string_view bytes) {
   if (f.mode != kFmOutput) RunError(f.mode == kFmClosed ? kErrFileNotOpen : kErrNotOpenForOutput);
   const std::uint16_t capacity = BufferRoom(f);
   while (!bytes.empty()) {
     if (f.buf_pos >= capacity) f.buf_pos = 0;  // a device must take the buffer
     const std::size_t count = std::min<std::size_t>(capacity - f.buf_pos, bytes.size());
-    // A character at a time is the common write: one store rather than a call.
-    if (count == 1)
-      f.buffer[f.buf_pos] = bytes[0];
-    else
-      std::memcpy(f.buffer.data() + f.buf_pos, bytes.data(), count);
+    std::memcpy(f.buffer.data() + f.buf_pos, bytes.data(), count);
     f.buf_pos = static_cast<std::uint16_t>(f.buf_pos + count);
     bytes.remove_prefix(count);
     if (f.buf_pos >= capacity) CallDevice(f.inout_func, f);
   }
   CallDevice(f.flush_func, f);
+}
+
+}  // namespace
+
+// A character at a time is the common write: when the buffer has room for it beside one more,
+// so that it does not fill the buffer, one store and the flush, as the loop would do. A size
+// the buffer does not hold as it is (0, or above its room) takes the loop.
+void TextWrite(TextRec& f, std::string_view bytes) {
+  if (bytes.size() == 1 && f.mode == kFmOutput && f.buf_pos + 1 < f.buf_size && f.buf_size <= f.buffer.size()) [[likely]] {
+    f.buffer[f.buf_pos++] = static_cast<std::uint8_t>(bytes[0]);
+    CallDevice(f.flush_func, f);
+    return;
+  }
+  WriteThroughBuffer(f, bytes);
 }
 
 void TextWriteLn(TextRec& f, std::string_view bytes) {

@@ -20,7 +20,6 @@ constexpr int kMaxPresentWatches = 4;
 SerialWaitHook g_serial_wait = nullptr;
 int g_change_fd = -1;
 ChangeWatchHook g_change_hook = nullptr;
-std::uint64_t g_waits = 0;
 // The watched descriptors that had nothing to read when the last wait ended, and when it
 // ended on the coarse steady clock.
 std::vector<int> g_quiet;
@@ -66,7 +65,7 @@ class PollSet {
 };
 
 void Block(int timeout_ms, bool with_watched) {
-  ++g_waits;
+  ++WaitCount;
   g_quiet.clear();
   DispatchPendingSignal();
   if (g_serial_wait != nullptr) g_serial_wait();
@@ -125,7 +124,7 @@ void WaitForInput(int timeout_ms) { Block(timeout_ms, true); }
 void SleepMs(int delay_ms) {
   // Input does not end a sleep, only a signal does.
   if (TimeSource* source = InstalledTimeSource()) {
-    ++g_waits;
+    ++WaitCount;
     DispatchPendingSignal();
     if (g_serial_wait != nullptr) g_serial_wait();  // as every wait: what waits is handed on
     PresentBeforeWait();
@@ -139,7 +138,7 @@ void SleepMs(int delay_ms) {
 
 void Delay(unsigned delay_ms) { SleepMs(static_cast<int>(delay_ms)); }
 
-std::uint64_t WaitsMade() { return g_waits; }
+std::uint64_t WaitCount = 0;
 
 bool QuietAtLastWait(int fd) {
   if (fd < 0 || std::find(g_quiet.begin(), g_quiet.end(), fd) == g_quiet.end()) return false;

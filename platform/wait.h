@@ -22,7 +22,9 @@ void Delay(unsigned delay_ms);
 
 // How many waits the program has made so far: a reader that looks at its input at most
 // once a millisecond looks again whenever this has moved (a wait may have ended for it).
-std::uint64_t WaitsMade();
+// Inline, as every key check reads it; only the waits count it on.
+extern std::uint64_t WaitCount;
+inline std::uint64_t WaitsMade() { return WaitCount; }
 
 // Whether the last wait watched fd, found nothing to read on it when it ended, and ended in
 // this millisecond of the coarse steady clock. A reader that looks after every wait and at

@@ -21,6 +21,7 @@
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/key_queues.h"
 #include "doorkit/terminal/local_ansi.h"
+#include "doorkit/terminal/open_codes.h"
 #include "doorkit/terminal/ra_control_codes.h"
 #include "doorkit/terminal/remote_terminal.h"
 #include "doorkit/terminal/send_watch.h"
@@ -106,6 +107,7 @@ void ResetDoorKit() {
   ResetRaControlCodes();
   ResetCallerScreen();
   ResetAvatarFilter();
+  ResetOpenCodes();
   ResetLocalAnsi();
   ResetRemoteTerminal();
   ResetVideoSetup();

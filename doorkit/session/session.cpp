@@ -1,13 +1,9 @@
 #include "doorkit/session/session.h"
 
-namespace {
-DoorSession g_session;
-}
-
+DoorSession SessionState;
 bool DoorEnding = false;
 
-DoorSession& Session() { return g_session; }
 void ResetDoorSession() {
-  g_session = DoorSession{};
+  SessionState = DoorSession{};
   DoorEnding = false;
 }

@@ -63,7 +63,9 @@ struct DoorSession {
   std::uint16_t VideoSegment = 0xB800;
 };
 
-DoorSession& Session();
+// Inline, as every key check reads the session.
+extern DoorSession SessionState;
+inline DoorSession& Session() { return SessionState; }
 // True while DoorEnd runs: the watchdogs then end nothing, so that the session still gets
 // written back.
 extern bool DoorEnding;

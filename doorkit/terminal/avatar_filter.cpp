@@ -7,6 +7,7 @@
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/local_console.h"
+#include "doorkit/terminal/open_codes.h"
 #include "doorkit/terminal/remote_terminal.h"
 #include "doorkit/terminal/screen_areas.h"
 #include "doorkit/terminal/terminal_sequences.h"
@@ -22,6 +23,9 @@ constexpr std::size_t kMaxPattern = kAvatarCommandCapacity - 4;
 AvatarFilterState g_state;
 
 std::uint8_t At(std::size_t i) { return g_state.command[i]; }
+
+// After every change of the command: the output path tests the bit, not the command.
+void NoteCommand() { NoteCodeOpen(kAvatarCommandOpen, !g_state.command.empty()); }
 
 // The length of the command in g_state.command once known; 0 when it is not known yet, and
 // kNotACommand when byte 2 names no command.
@@ -75,6 +79,7 @@ void Perform() {
     const char op = static_cast<char>(At(1));
     if (op == avatar::kRepeatPattern) {
       g_state.command.clear();
+      NoteCommand();
       const std::string pattern = command.substr(3, static_cast<std::uint8_t>(command[2]));
       // Every repetition goes through the whole output path, so both screens show it.
       struct Repeating {
@@ -113,6 +118,7 @@ void Perform() {
   }
   SendRemote(command);
   g_state.command.clear();
+  NoteCommand();
 }
 
 }  // namespace
@@ -122,6 +128,7 @@ bool AvatarCommandOpen() { return !g_state.command.empty(); }
 std::string FilterAvatar(std::uint8_t b) {
   if (g_state.command.empty() && !AvatarStartsCommand(b)) return std::string(1, static_cast<char>(b));
   g_state.command.push_back(b);
+  NoteCommand();
   const std::size_t length = CommandLength();
   const bool nested_pattern = g_state.repeating_pattern && length != 0 && g_state.command.size() == length &&
                               At(0) == avatar::kCommand && At(1) == avatar::kRepeatPattern;
@@ -130,15 +137,20 @@ std::string FilterAvatar(std::uint8_t b) {
     // ordinary text.
     std::string text(g_state.command.view());
     g_state.command.clear();
+    NoteCommand();
     return text;
   }
   if (length != 0 && g_state.command.size() == length) Perform();
   return {};
 }
 
-void SwapAvatarFilterState(AvatarFilterState& other) { std::swap(g_state, other); }
+void SwapAvatarFilterState(AvatarFilterState& other) {
+  std::swap(g_state, other);
+  NoteCommand();
+}
 
 void ResetAvatarFilter() {
   g_state.command.clear();
   g_state.repeating_pattern = false;
+  NoteCommand();
 }

@@ -5,6 +5,7 @@
 
 #include "doorkit/door.h"
 #include "doorkit/text/text_helpers.h"
+#include "doorkit/terminal/open_codes.h"
 #include "doorkit/terminal/remote_terminal.h"
 #include "doorkit/terminal/terminal_output.h"
 #include "platform/bounded_text.h"
@@ -86,9 +87,13 @@ bool Perform(std::uint8_t letter, std::string_view args) {
   }
 }
 
+// After every change of the code: the output path tests the bit, not the code.
+void NoteCode() { NoteCodeOpen(kBacktickCodeOpen, !g_code.empty()); }
+
 std::string TakeCodeAsText() {
   std::string text(g_code.view());
   g_code.clear();
+  NoteCode();
   return text;
 }
 
@@ -104,10 +109,12 @@ std::string BacktickCode(std::uint8_t b) {
     return text;
   }
   g_code.push_back(b);
+  NoteCode();
   if (g_code.size() == 2 && !IsCommandLetter(u)) {
     // Two backticks stand for one; a backtick before anything else is plain text.
     if (u == kBacktick) {
       g_code.clear();
+      NoteCode();
       return std::string(1, static_cast<char>(kBacktick));
     }
     return TakeCodeAsText();
@@ -129,4 +136,7 @@ bool IsCodeBodyChar(std::uint8_t upper) {
   return upper == '+' || upper == ',' || upper == '-' || IsDigit(upper) || IsCommandLetter(upper);
 }
 
-void ResetBacktickCodes() { g_code.clear(); }
+void ResetBacktickCodes() {
+  g_code.clear();
+  NoteCode();
+}

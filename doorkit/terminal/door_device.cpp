@@ -16,15 +16,20 @@ int DoNothing(TextRec&) { return 0; }
 // The pending bytes are copied out and the buffer emptied before any of them is processed:
 // a code that writes (a cursor move, a repeated character) then fills a buffer of its own
 // and comes back through here without disturbing this piece.
-void OutputPending(TextRec& f) {
+[[gnu::noinline]] void OutputPendingPiece(TextRec& f) {
   std::array<char, 128> piece;
   const std::size_t length = f.buf_pos < piece.size() ? f.buf_pos : piece.size();
-  if (length == 1)  // a character at a time: one store rather than a call
-    piece[0] = f.buffer[0];
-  else
-    std::memcpy(piece.data(), f.buffer.data(), length);
+  std::memcpy(piece.data(), f.buffer.data(), length);
   f.buf_pos = 0;
   OutputPiece(std::string_view(piece.data(), length));
+}
+
+// A character at a time, the common write, is copied out in a register.
+void OutputPending(TextRec& f) {
+  if (f.buf_pos != 1) return OutputPendingPiece(f);
+  const char c = static_cast<char>(f.buffer[0]);
+  f.buf_pos = 0;
+  OutputPiece(std::string_view(&c, 1));
 }
 
 }  // namespace

@@ -21,15 +21,18 @@ constexpr int kNulPairPolls = 255;
 
 std::uint16_t g_idle_at_last_check = 0;
 
+constexpr std::uint64_t kNoQuietCheck = ~std::uint64_t{0};
+
 // What the last key check that did its whole work saw, when it found no key and no
 // received byte. Until the coarse clock moves on or a wait is made, every look it made
 // would find the same (the keyboard and the line are asked at most once a millisecond of
 // the coarse clock, and always after a wait; the tick count is read on the coarse clock),
 // so a check can answer from it: the per-character checks of output cost a few loads.
 struct QuietCheck {
-  bool valid = false;
+  // The waits made by then; kNoQuietCheck, which no count reaches, while there is none to
+  // answer from (at the start, and from the start of each whole check).
+  std::uint64_t waits = kNoQuietCheck;
   CoarseClocks clocks;
-  std::uint64_t waits = 0;
   // The status fields the time watch keeps up, as that check left them.
   std::uint16_t time_left = 0;
   bool wants_chat = false;
@@ -39,7 +42,7 @@ QuietCheck g_quiet_check;
 
 QuietCheck QuietNow(const DoorSession& s, const CoarseClocks& clocks) {
   const ExitInfoImage& r = s.ExitInfoRecord;
-  return {true, clocks, WaitsMade(), r.TimeLeft(), r.WantsChat(), r.StatusPage()};
+  return {WaitsMade(), clocks, r.TimeLeft(), r.WantsChat(), r.StatusPage()};
 }
 
 // Nothing a key check looks at can have changed since the last quiet one. What the driver
@@ -47,7 +50,7 @@ QuietCheck QuietNow(const DoorSession& s, const CoarseClocks& clocks) {
 // lose the carrier between two looks, and another driver may not look as this one does.
 bool NothingNewSinceQuietCheck(const DoorSession& s) {
   const QuietCheck& q = g_quiet_check;
-  if (!q.valid || q.waits != WaitsMade()) return false;
+  if (q.waits != WaitsMade()) return false;
   if (!LocalKeys.empty() || !RemoteKeys.empty() || LocalInputHeld()) return false;
   if (!(q.clocks == ReadCoarseClocks())) return false;
   const ExitInfoImage& r = s.ExitInfoRecord;
@@ -185,7 +188,7 @@ void CheckInactivity() {
 // line, so that a check answered from the last quiet one costs only its few loads.
 [[gnu::noinline]] bool FullKeyCheck(const DoorSession& s) {
   const CoarseClocks clocks = ReadCoarseClocks();
-  g_quiet_check.valid = false;  // a hot key or a hook run below may make checks of its own
+  g_quiet_check.waits = kNoQuietCheck;  // a hot key or a hook run below may make checks of its own
   // The line looked at as soon as the clock moved on: the checks in between make no
   // requests that would bring the next look nearer.
   if (!s.LocalSession) LookAtLineWhenDue();

@@ -268,13 +268,14 @@ std::size_t GlyphRun(std::string_view text) { return FirstStop(text, kNotGlyphs)
 
 }  // namespace
 
-void LocalAnsiWriteText(std::string_view text) {
+namespace {
+
+[[gnu::noinline]] void InterpretText(std::string_view text) {
   while (!text.empty()) {
     const auto first = static_cast<std::uint8_t>(text.front());
     if (!g_ansi.in_sequence && !AvatarInsertMode) {
       if (IsGlyph(static_cast<char>(first))) {
-        // A single glyph, as a door writing a character at a time gives, needs no scan.
-        const std::size_t run = text.size() == 1 ? 1 : GlyphRun(text);
+        const std::size_t run = GlyphRun(text);
         LocalConsoleWriteGlyphs(text.substr(0, run));
         text.remove_prefix(run);
         continue;
@@ -296,6 +297,19 @@ void LocalAnsiWriteText(std::string_view text) {
     } while (g_ansi.in_sequence && taken < text.size());
     text.remove_prefix(taken);
   }
+}
+
+}  // namespace
+
+void LocalAnsiWriteText(std::string_view text) {
+  // A character at a time, as a door writing so gives: a glyph needs no scan, and any other
+  // byte is what InterpretByte makes of it, as no whole sequence fits in one byte.
+  if (text.size() == 1) {
+    const auto b = static_cast<std::uint8_t>(text[0]);
+    if (!g_ansi.in_sequence && !AvatarInsertMode && IsGlyph(static_cast<char>(b))) return LocalConsoleWriteGlyphs(text);
+    return InterpretByte(b);
+  }
+  InterpretText(text);
 }
 
 void SwapLocalAnsiState(LocalAnsiState& other) { std::swap(g_ansi, other); }

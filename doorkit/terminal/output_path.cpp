@@ -8,6 +8,7 @@
 #include "doorkit/terminal/code_expansion.h"
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/terminal/local_ansi.h"
+#include "doorkit/terminal/open_codes.h"
 #include "platform/control_scan.h"
 
 namespace {
@@ -27,19 +28,15 @@ constexpr ControlStops kEndsPlainRun =
 // touch. They are shown as one run: that changes nothing of what either screen gets, as
 // the run is shown whole before any other byte is looked at. With abort keys every byte
 // has its own key check, so there are no runs.
-bool RunsAllowed() { return AbortKeys.empty() && !AvatarCommandOpen() && !CodeExpansionOpen(); }
+bool RunsAllowed() { return AbortKeys.empty() && OpenCodes == 0; }
 
 std::size_t PlainRun(std::string_view text) { return RunsAllowed() ? FirstStop(text, kEndsPlainRun) : 0; }
 
 }  // namespace
 
-void OutputPiece(std::string_view piece) {
-  // A single plain byte, as a door writing a character at a time sends it, shown at once: no
-  // centre code fits in it, and the loop below would show it as a run of one.
-  if (piece.size() == 1 && !kEndsPlainRun.stops[static_cast<std::uint8_t>(piece[0])] && RunsAllowed()) {
-    Show(piece);
-    return;
-  }
+namespace {
+
+[[gnu::noinline]] void OutputPieceInRuns(std::string_view piece) {
   // After an abort nothing of the output may show, the centring move included.
   if (StartsWithCentreCode(piece) && !AbortRecorded()) CentreLine(piece);
   std::string expanded;
@@ -56,4 +53,16 @@ void OutputPiece(std::string_view piece) {
     for (char s : FilterAvatar(c)) expanded += ExpandCode(static_cast<std::uint8_t>(s));
     Show(expanded);
   }
+}
+
+}  // namespace
+
+void OutputPiece(std::string_view piece) {
+  // A single plain byte, as a door writing a character at a time sends it, shown at once: no
+  // centre code fits in it, and the runs would show it as a run of one.
+  if (piece.size() == 1 && !kEndsPlainRun.stops[static_cast<std::uint8_t>(piece[0])] && RunsAllowed()) {
+    Show(piece);
+    return;
+  }
+  OutputPieceInRuns(piece);
 }

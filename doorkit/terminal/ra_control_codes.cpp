@@ -6,6 +6,7 @@
 #include "doorkit/terminal/door_input.h"
 #include "doorkit/terminal/fossil.h"
 #include "doorkit/text/text_helpers.h"
+#include "doorkit/terminal/open_codes.h"
 #include "doorkit/terminal/ra_data_codes.h"
 #include "doorkit/terminal/terminal_output.h"
 #include "platform/screen.h"
@@ -108,6 +109,7 @@ void Perform(const Step& step) {
 
 std::optional<std::string> RaControlCode(std::uint8_t b, bool backtick_code_open) {
   Step step = TakeByte(g_state, b, backtick_code_open);
+  NoteCodeOpen(kRaCodeOpen, g_state.Open());  // the output path tests the bit, not the state
   if (!step.taken) return std::nullopt;
   Perform(step);
   return step.shown.str();
@@ -128,4 +130,7 @@ Text RaExpandPairsForCounting(const Text& line) {
   return shown;
 }
 
-void ResetRaControlCodes() { g_state = CodeState{}; }
+void ResetRaControlCodes() {
+  g_state = CodeState{};
+  NoteCodeOpen(kRaCodeOpen, false);
+}

@@ -145,6 +145,51 @@ TEST_F(RunTimeTest, WritesReachTheDeviceInPiecesAndFlushOncePerStatement) {
   EXPECT_EQ(g_device_calls, (std::vector<std::string>{"inout 128", "flush 2"}));
 }
 
+// A character at a time fills the buffer as one write of them all would: a device whose
+// flush leaves the bytes gets them at its inout once the buffer is full, and only then.
+TEST_F(RunTimeTest, CharactersWrittenOneAtATimeFillTheBufferAsOneWriteWould) {
+  struct BufferCase {
+    const char* name;
+    std::uint16_t buf_size;
+    int characters;
+    std::vector<std::string> last_calls;
+  };
+  const BufferCase cases[] = {
+      {"a buffer of three", 3, 4, {"flush 1", "flush 2", "inout 3", "flush 0", "flush 1"}},
+      {"the whole buffer", 0, 129, {"flush 127", "inout 128", "flush 0", "flush 1"}},
+      {"a size over the buffer's", 1000, 129, {"flush 127", "inout 128", "flush 0", "flush 1"}},
+  };
+  for (const BufferCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_device_calls.clear();
+    TextRec f;
+    f.open_func = [](TextRec& r) {
+      r.mode = kFmOutput;
+      r.inout_func = RecordInOut;
+      r.flush_func = [](TextRec& k) {  // keeps what the buffer holds
+        g_device_calls.push_back("flush " + std::to_string(k.buf_pos));
+        return 0;
+      };
+      return 0;
+    };
+    ASSERT_EQ(TextRewrite(f), 0);
+    f.buf_size = c.buf_size;
+    for (int i = 0; i < c.characters; ++i) TextWrite(f, "x");
+    ASSERT_GE(g_device_calls.size(), c.last_calls.size());
+    EXPECT_EQ(std::vector<std::string>(g_device_calls.end() - static_cast<std::ptrdiff_t>(c.last_calls.size()),
+                                       g_device_calls.end()),
+              c.last_calls);
+    EXPECT_EQ(g_device_calls.size(), static_cast<std::size_t>(c.characters) + 1);  // one inout
+  }
+  g_device_calls.clear();
+  // A character for a file not open for output is the run-time error a longer write gives.
+  EXPECT_EQ(Run([] {
+              TextRec closed;
+              TextWrite(closed, "x");
+            }),
+            kErrFileNotOpen);
+}
+
 TEST_F(RunTimeTest, DeviceErrorsBecomeRunTimeErrors) {
   const int code = Run([] {
     TextRec f;

@@ -109,6 +109,9 @@ TEST_F(TextDeviceTest, WritesOfOneCharacterGiveWhatTheWholeWriteGives) {
       {"the colour collector of the system's data code", Emulation::kAnsi, "a\x0B[1Exy"},
       {"the caller's data code", Emulation::kAnsi, "a\x06" "Ab"},
       {"an AVATAR colour and a repeat", Emulation::kAvatar, "ab\x16\x01\x1E" "cd\x19x\x03" "ef"},
+      {"ANSI colours, moves and a clear of the local interpreter", Emulation::kAnsi,
+       "a\x1B[1;33mb\x1B[2Cc\x1B[0;34;40m\xDB\x1B[1Dd\x1B[K"},
+      {"AVATAR insert mode", Emulation::kAvatar, "abcd\x16\x05\x16\x05\x16\x09" "xy"},
   };
   for (const OneByOneCase& c : cases) {
     SCOPED_TRACE(c.name);
