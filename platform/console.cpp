@@ -389,8 +389,7 @@ void PresentScreen() {
   if (!FeedPending(c.feed)) return;  // the terminal still takes the last frame: this one is skipped
   ClearAfterResize();
   if (c.too_small || FeedBusy(c.feed)) return;
-  TakeScreenFrame(c.feed.frame);
-  FeedFrame(c.feed, c.feed.frame);
+  FeedScreen(c.feed);
 }
 
 int ConsoleColumns() { return g_console.columns; }

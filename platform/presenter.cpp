@@ -162,9 +162,19 @@ void MoveTo(std::string& out, int& cur_col, int& cur_row, int col, int row) {
   cur_row = row;
 }
 
+// A frame as the presenter reads it: its cells where they are (a frame's copy, or video
+// memory itself), the rest by value.
+struct FrameView {
+  const std::uint8_t* video;
+  std::array<DacColour, 16> colours;
+  int cursor_col, cursor_row;
+  bool cursor_visible;
+  int beeps;
+};
+
 // A short run of unchanged cells between the cursor and the next change is sent again when
 // its glyphs take fewer bytes than the move over them and need no change of pen.
-bool ResendGap(std::string& out, const Pen& pen, const ScreenFrame& frame,
+bool ResendGap(std::string& out, const Pen& pen, const FrameView& frame,
                const std::array<DacColour, 16>& shown, int row, int& cur_col, int col, int cur_row) {
   if (!pen.known || cur_row != row || cur_col < 0 || col <= cur_col) return false;
   const int n = col - cur_col;
@@ -194,19 +204,15 @@ bool TerminalHasTrueColour(const char* colorterm) {
   return colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
 }
 
-void TakeScreenFrame(ScreenFrame& frame) {
+ScreenFrame TakeScreenFrame() {
   const LocalScreenState& screen = LocalScreen();
+  ScreenFrame frame;
   frame.video = screen.video;
   TextColoursRgb(frame.colours);
   frame.cursor_col = screen.cursor_col;
   frame.cursor_row = screen.cursor_row;
   frame.cursor_visible = (screen.cursor_shape & kHiddenCursorShape) == 0;
   frame.beeps = TakePendingBeeps();
-}
-
-ScreenFrame TakeScreenFrame() {
-  ScreenFrame frame;
-  TakeScreenFrame(frame);
   return frame;
 }
 
@@ -215,6 +221,11 @@ ScreenFrame TakeClosingFrame() {
   frame.colours = kStandardColours;
   return frame;
 }
+
+namespace {
+void AppendViewDifferences(std::string& out, PresenterShadow& shadow, const FrameView& frame,
+                           const PresenterTerminal& terminal);
+}  // namespace
 
 std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame,
                                const PresenterTerminal& terminal) {
@@ -225,6 +236,24 @@ std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame
 
 void AppendDifferences(std::string& out, PresenterShadow& shadow, const ScreenFrame& frame,
                        const PresenterTerminal& terminal) {
+  AppendViewDifferences(out, shadow,
+                        {frame.video.data(), frame.colours, frame.cursor_col, frame.cursor_row,
+                         frame.cursor_visible, frame.beeps},
+                        terminal);
+}
+
+void AppendScreenDifferences(std::string& out, PresenterShadow& shadow, const PresenterTerminal& terminal) {
+  const LocalScreenState& screen = LocalScreen();
+  FrameView frame{screen.video.data(), {}, screen.cursor_col, screen.cursor_row,
+                  (screen.cursor_shape & kHiddenCursorShape) == 0, TakePendingBeeps()};
+  TextColoursRgb(frame.colours);
+  AppendViewDifferences(out, shadow, frame, terminal);
+}
+
+namespace {
+
+void AppendViewDifferences(std::string& out, PresenterShadow& shadow, const FrameView& frame,
+                           const PresenterTerminal& terminal) {
   const int terminal_columns = TerminalColumns(terminal);
   const int columns = std::min(kScreenColumns, terminal_columns);
   const int rows = std::min(kScreenRows, TerminalRows(terminal));
@@ -249,7 +278,7 @@ void AppendDifferences(std::string& out, PresenterShadow& shadow, const ScreenFr
   for (int row = 0; row < rows; ++row) {
     // Most frames change a row or two: a row whose cells are all as drawn is passed at once.
     const std::size_t row_at = static_cast<std::size_t>(row * kScreenColumns) * 2;
-    const std::uint8_t* const now = frame.video.data() + row_at;
+    const std::uint8_t* const now = frame.video + row_at;
     std::uint8_t* const drawn = shadow.video.data() + row_at;
     if (only_changes && std::memcmp(now, drawn, static_cast<std::size_t>(columns) * 2) == 0) continue;
     for (int col = 0; col < columns; ++col) {
@@ -284,7 +313,7 @@ void AppendDifferences(std::string& out, PresenterShadow& shadow, const ScreenFr
   out.append(static_cast<std::size_t>(std::clamp(frame.beeps, 0, kMaxBellsPerPresent)), '\a');
 
   shadow.drawn = true;
-  if (!whole_screen) shadow.video = frame.video;
+  if (!whole_screen) std::memcpy(shadow.video.data(), frame.video, kVideoBytes);
   shadow.shown = shown;
   shadow.dac = frame.colours;
   shadow.true_colour = terminal.true_colour;
@@ -293,6 +322,8 @@ void AppendDifferences(std::string& out, PresenterShadow& shadow, const ScreenFr
   shadow.cursor_visible = visible;
   shadow.local_cursor_row = frame.cursor_row;
 }
+
+}  // namespace
 
 std::string PresenterClosingBytes(const PresenterShadow& shadow, const PresenterTerminal& terminal) {
   const int columns = std::min(kScreenColumns, TerminalColumns(terminal));

@@ -48,7 +48,6 @@ bool TerminalHasTrueColour(const char* colorterm);
 
 // The frame of the local screen, the DAC and the speaker (its pending beeps are taken).
 ScreenFrame TakeScreenFrame();
-void TakeScreenFrame(ScreenFrame& frame);  // the same, into a frame kept for it
 // The frame for the end of the program: the same, in the default palette, so that a fade
 // broken off (Ctrl-C, a signal) leaves the last screen readable, never black on black.
 ScreenFrame TakeClosingFrame();
@@ -59,6 +58,8 @@ std::string PresentDifferences(PresenterShadow& shadow, const ScreenFrame& frame
 // The same bytes, added to out.
 void AppendDifferences(std::string& out, PresenterShadow& shadow, const ScreenFrame& frame,
                        const PresenterTerminal& terminal);
+// The same for the frame TakeScreenFrame would give now, read where it is.
+void AppendScreenDifferences(std::string& out, PresenterShadow& shadow, const PresenterTerminal& terminal);
 
 // The bytes that give the terminal back after the last present: default colours, the
 // cursor on the line below everything drawn (and below the local cursor), visible.

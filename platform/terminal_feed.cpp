@@ -36,6 +36,16 @@ void FeedFrame(TerminalFeed& feed, const ScreenFrame& frame) {
   if (feed.pending.size() != before) FeedPending(feed);
 }
 
+void FeedScreen(TerminalFeed& feed) {
+  const std::size_t before = feed.pending.size();
+  AppendScreenDifferences(feed.pending, feed.shadow, feed.terminal);
+  if (feed.failed) {
+    feed.pending.resize(before);  // the shadow moves on all the same
+    return;
+  }
+  if (feed.pending.size() != before) FeedPending(feed);
+}
+
 void FeedBytes(TerminalFeed& feed, std::string_view bytes) {
   if (feed.failed || bytes.empty()) return;
   feed.pending.append(bytes);

@@ -18,7 +18,6 @@ struct TerminalFeed {
   std::size_t sent = 0;    // how many of them the terminal has taken
   PresenterShadow shadow;  // what the terminal shows once pending is out
   PresenterTerminal terminal;
-  ScreenFrame frame;  // the screen taken for the next present, kept to be filled in place
 };
 
 // Writes what the terminal takes now of the frame on its way; true when all of it is out.
@@ -27,6 +26,8 @@ bool FeedPending(TerminalFeed& feed);
 bool FeedBusy(const TerminalFeed& feed);
 // Sends the difference to frame, after the frame on its way (call when FeedPending is true).
 void FeedFrame(TerminalFeed& feed, const ScreenFrame& frame);
+// The same for the local screen as it is now.
+void FeedScreen(TerminalFeed& feed);
 // Sends bytes that are not a frame (clearing the terminal, the closing bytes) after
 // whatever is on its way.
 void FeedBytes(TerminalFeed& feed, std::string_view bytes);

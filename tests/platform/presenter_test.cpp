@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "platform/screen.h"
@@ -43,6 +44,32 @@ TEST_F(PresenterTest, OnlyChangedCellsAreSent) {
   // known, so CUP again; then the cursor back home.
   EXPECT_EQ(Present(), "\x1B[3;4H\x1B[0;37;40mA\x1B[16CB\x1B[4;80HC\x1B[5HD\x1B[H");
   EXPECT_EQ(Present(), "");
+}
+
+// The console reads video memory where it is instead of taking a frame's copy of it: the
+// bytes must be the same, frame after frame, in 16 colours and in 24-bit colour.
+TEST_F(PresenterTest, TheScreenReadWhereItIsGivesTheBytesOfItsFrame) {
+  for (const PresenterTerminal& terminal : {k16Colours, kTrueColour, PresenterTerminal{false, 60, 20}}) {
+    PresenterShadow by_frame, in_place;
+    std::mt19937 random(7);
+    auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int frame = 0; frame < 30; ++frame) {
+      SCOPED_TRACE(frame);
+      for (int i = below(60); i > 0; --i)
+        PutCell(below(kScreenColumns), below(kScreenRows), static_cast<std::uint8_t>(below(256)),
+                static_cast<std::uint8_t>(below(3) == 0 ? below(256) : 0x1E));
+      if (below(4) == 0)
+        DacRegisters()[DacIndexOfTextColour(below(16))] = {static_cast<std::uint8_t>(below(64)),
+                                                           static_cast<std::uint8_t>(below(64)),
+                                                           static_cast<std::uint8_t>(below(64))};
+      LocalScreen().cursor_col = below(kScreenColumns);
+      LocalScreen().cursor_row = below(kScreenRows);
+      const std::string expected = PresentDifferences(by_frame, TakeScreenFrame(), terminal);
+      std::string got;
+      AppendScreenDifferences(got, in_place, terminal);
+      ASSERT_EQ(got, expected);
+    }
+  }
 }
 
 TEST_F(PresenterTest, ShortGapsAreSentAgainWhenCheaperThanAMove) {
