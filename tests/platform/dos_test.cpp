@@ -253,6 +253,22 @@ TEST_F(DosFileTest, AFileReadInBlocksAnswersItsEndOnceThenReadsOn) {
   EXPECT_EQ(DosClose(handle), kDosOk);
 }
 
+// A text file opened as the run time opens it, read to its end in the program's 128-byte
+// steps and closed.
+std::string ReadTextWhole(std::string_view path) {
+  int handle = -1;
+  if (DosOpen(path, kOpenRead | kShareCompat, handle) != kDosOk) return "(no open)";
+  DosReadInBlocks(handle);
+  std::string got;
+  char buffer[128];
+  for (std::size_t done = 1; done > 0;) {
+    if (DosRead(handle, buffer, sizeof buffer, done) != kDosOk) return "(read failed)";
+    got.append(buffer, done);
+  }
+  DosClose(handle);
+  return got;
+}
+
 // A text file read whole and closed stays open with its block, and the next open of the
 // same path takes it while the path names that file unchanged; whatever changed, the next
 // open reads the file as it is. (Only a file that had not changed for two seconds is kept:
@@ -264,19 +280,6 @@ TEST_F(DosFileTest, ATextFileOpenedAgainIsReadAgainOnlyWhenItChanged) {
   std::filesystem::create_directory("elsewhere");
   write("elsewhere/prompt.txt", "elsewhere!\r\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-  const auto read_whole = [](const char* name) {
-    int handle = -1;
-    if (DosOpen(name, kOpenRead | kShareCompat, handle) != kDosOk) return std::string("(no open)");
-    DosReadInBlocks(handle);
-    std::string got;
-    char buffer[128];
-    for (std::size_t done = 1; done > 0;) {
-      if (DosRead(handle, buffer, sizeof buffer, done) != kDosOk) return std::string("(read failed)");
-      got.append(buffer, done);
-    }
-    DosClose(handle);
-    return got;
-  };
   struct Case {
     const char* what;
     void (*change)();
@@ -296,15 +299,15 @@ TEST_F(DosFileTest, ATextFileOpenedAgainIsReadAgainOnlyWhenItChanged) {
       {"nothing, after all that", [] {}, "elsewhere!\r\n"},
       {"the file is gone", [] { std::filesystem::remove("prompt.txt"); }, "(no open)"},
   };
-  EXPECT_EQ(read_whole("prompt.txt"), "frame one\r\n");
+  EXPECT_EQ(ReadTextWhole("prompt.txt"), "frame one\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.change();
-    EXPECT_EQ(read_whole("prompt.txt"), c.bytes);
-    EXPECT_EQ(read_whole("prompt.txt"), c.bytes);
+    EXPECT_EQ(ReadTextWhole("prompt.txt"), c.bytes);
+    EXPECT_EQ(ReadTextWhole("prompt.txt"), c.bytes);
   }
   std::filesystem::current_path("..");
-  EXPECT_EQ(read_whole("other.txt"), "other file\r\n");
+  EXPECT_EQ(ReadTextWhole("other.txt"), "other file\r\n");
 }
 
 // Opened again and again by its whole path, a text file is watched for changes: once a wait
@@ -324,19 +327,6 @@ TEST_F(DosFileTest, AWatchedTextFileIsReadAgainOnceAWaitHeardOfAChange) {
     // Where the same path leads once a drive holding the current directory is set.
     std::filesystem::create_directories(root + "/drive" + root + "/top/board");
     write(root + "/drive" + root + "/top/board/prompt.txt", "drive board\r\n");
-  };
-  const auto read_whole = [](const std::string& path) {
-    int handle = -1;
-    if (DosOpen(path, kOpenRead | kShareCompat, handle) != kDosOk) return std::string("(no open)");
-    DosReadInBlocks(handle);
-    std::string got;
-    char buffer[128];
-    for (std::size_t done = 1; done > 0;) {
-      if (DosRead(handle, buffer, sizeof buffer, done) != kDosOk) return std::string("(read failed)");
-      got.append(buffer, done);
-    }
-    DosClose(handle);
-    return got;
   };
   struct Case {
     const char* what;
@@ -377,20 +367,20 @@ TEST_F(DosFileTest, AWatchedTextFileIsReadAgainOnceAWaitHeardOfAChange) {
     SCOPED_TRACE(c.what);
     const std::string root = dir_ + "/" + std::to_string(i);
     const std::string path = root + c.path;
-    read_whole(path);
+    ReadTextWhole(path);
     // Taken again: now watched. Once a wait found the watch quiet (another program's change on
     // the way may make it ask once more), the file is taken without a stat.
     bool watched = false;
     for (int tries = 0; tries < 20 && !watched; ++tries) {
-      read_whole(path);
+      ReadTextWhole(path);
       SleepMs(1);
       watched = FileUnchangedAsWatched(path);
     }
     if (!watched) GTEST_SKIP() << "the temporary directory's file system reports no changes";
     c.change(root);
     SleepMs(1);
-    EXPECT_EQ(read_whole(path), c.bytes);
-    EXPECT_EQ(read_whole(path), c.bytes);
+    EXPECT_EQ(ReadTextWhole(path), c.bytes);
+    EXPECT_EQ(ReadTextWhole(path), c.bytes);
   }
 }
 
