@@ -26,24 +26,30 @@ bool FeedPending(TerminalFeed& feed) {
 
 bool FeedBusy(const TerminalFeed& feed) { return !feed.failed && feed.sent < feed.pending.size(); }
 
-void FeedFrame(TerminalFeed& feed, const ScreenFrame& frame) {
+namespace {
+
+// What a present added to pending since before goes out; a failed terminal gets nothing, its
+// shadow having moved on all the same.
+void SendPresented(TerminalFeed& feed, std::size_t before) {
   if (feed.failed) {
-    PresentDifferences(feed.shadow, frame, feed.terminal);  // the shadow moves on all the same
+    feed.pending.resize(before);
     return;
   }
+  if (feed.pending.size() != before) FeedPending(feed);
+}
+
+}  // namespace
+
+void FeedFrame(TerminalFeed& feed, const ScreenFrame& frame) {
   const std::size_t before = feed.pending.size();
   AppendDifferences(feed.pending, feed.shadow, frame, feed.terminal);
-  if (feed.pending.size() != before) FeedPending(feed);
+  SendPresented(feed, before);
 }
 
 void FeedScreen(TerminalFeed& feed) {
   const std::size_t before = feed.pending.size();
   AppendScreenDifferences(feed.pending, feed.shadow, feed.terminal);
-  if (feed.failed) {
-    feed.pending.resize(before);  // the shadow moves on all the same
-    return;
-  }
-  if (feed.pending.size() != before) FeedPending(feed);
+  SendPresented(feed, before);
 }
 
 void FeedBytes(TerminalFeed& feed, std::string_view bytes) {
