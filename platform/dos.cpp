@@ -284,7 +284,8 @@ int Remember(int fd, int& handle, std::size_t block = 0, HeldShareLock lock = {}
 }
 
 // The kept text file as a new open of host, when host still names it unchanged; else it is
-// closed.
+// closed. (host may be g_kept.host itself: it is not read after the kept file is dropped or
+// taken.)
 bool TakeKeptText(const std::string& host, int& handle) {
   if (g_kept.fd < 0) return false;
   if (g_kept.host != host) {
