@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # The door idle at its prompt animation, three ways at once, beside bench/socket_poller.c (a
 # program that only polls a socket every 55 ms, the floor of any program that wakes every
-# tick):
+# tick) and bench/terminal_frame_floor.c (one that polls its terminal and writes a frame of the
+# animation's size to it every tick: the kernel's part of a local door's tick):
 #  - local: a local caller, the sysop's screen in a pseudo-terminal;
 #  - remote, no screen: the caller on a socket pair (TUVO_FOSSIL=fd:3+raw), TUVO_CONSOLE=none,
 #    as most Linux boards run their doors;
 #  - remote + screen: the same caller with the sysop's screen in a pseudo-terminal too.
 # Every screen and the callers are read all the time. After 2 seconds for the start:
-#  - processor time (schedstat) of each over SECONDS_TO_MEASURE seconds (default 20), and
-#    the wakes a second; each door's against the poller's of the same run: goal at most twice;
+#  - processor time (schedstat) of each over SECONDS_TO_MEASURE seconds (default 20), in
+#    WINDOWS windows (default 5), and the wakes a second; each door's against the poller's of
+#    the same window: goal at most twice. The median of the windows is the figure (one window
+#    where the machine was busy elsewhere moves it little), the whole time's ratio and the
+#    windows' range beside it;
 #  - system calls of each door over the next SECONDS_TO_MEASURE seconds (strace -c -f): goal
 #    at most 2 a tick (18.2 ticks a second, about 40 a second) locally and remotely without a
 #    screen; with both screens the door writes to two descriptors each tick besides its poll,
@@ -19,6 +23,7 @@ set -euo pipefail
 bench_dir=$(cd "$(dirname "$0")" && pwd)
 source "$bench_dir/demo_board.sh"
 seconds=${SECONDS_TO_MEASURE:-20}
+windows=${WINDOWS:-5}
 for board in remote screen; do
   "$bin/tools/mkboard" "$top/demo/board.txt" "$work/$board" >/dev/null
   cp "$bin/veldran" "$work/$board/doors/veldran/veldran"
@@ -29,12 +34,13 @@ with open(sys.argv[1], "r+b") as f:
 PY
 done
 cc -O2 -o "$work/socket_poller" "$bench_dir/socket_poller.c"
+cc -O2 -o "$work/terminal_frame_floor" "$bench_dir/terminal_frame_floor.c"
 
-TERM=xterm-256color PYTHONPATH="$bench_dir" python3 - "$work" "$seconds" <<'PY'
-import os, pty, select, socket, subprocess, sys, time, fcntl, termios, struct, signal
+TERM=xterm-256color PYTHONPATH="$bench_dir" python3 - "$work" "$seconds" "$windows" <<'PY'
+import os, pty, select, socket, subprocess, sys, time, fcntl, termios, struct, signal, statistics
 from process_cpu import cpu_seconds, wakes
 
-work, seconds = sys.argv[1], float(sys.argv[2])
+work, seconds, windows = sys.argv[1], float(sys.argv[2]), max(1, int(sys.argv[3]))
 TICKS_A_SECOND = 18.2
 
 def start_door(board, line, screen):
@@ -74,7 +80,10 @@ for name, board, remote, screen in (("local", "board", False, True), ("remote, n
     if line is not None:
         line.close()
 poller = subprocess.Popen([work + "/socket_poller"])
-readable = [fd for fd in screens.values() if fd is not None] + list(callers.values())
+floor_pid, floor_screen = pty.fork()
+if floor_pid == 0:
+    os.execv(work + "/terminal_frame_floor", ["terminal_frame_floor"])
+readable = [fd for fd in screens.values() if fd is not None] + list(callers.values()) + [floor_screen]
 
 def drain(until):
     while True:
@@ -89,14 +98,23 @@ def drain(until):
                 pass
 
 drain(time.monotonic() + 2.0)
-pids = dict(doors, poller=poller.pid)
-cpu_before = {k: cpu_seconds(p) for k, p in pids.items()}
+pids = dict(doors, poller=poller.pid, floor=floor_pid)
+cpu_start = {k: cpu_seconds(p) for k, p in pids.items()}
 wakes_before = {k: wakes(p) for k, p in pids.items()}
 start = time.monotonic()
-drain(start + seconds)
+window_ratios = {k: [] for k in pids}  # each one's time against the poller's, window by window
+for w in range(windows):
+    window_start, cpu_before = time.monotonic(), {k: cpu_seconds(p) for k, p in pids.items()}
+    drain(start + seconds * (w + 1) / windows)
+    used = {k: cpu_seconds(p) - cpu_before[k] for k, p in pids.items()}
+    for k in pids:
+        window_ratios[k].append(used[k] / used["poller"] if used["poller"] > 0 else 0.0)
 wall = time.monotonic() - start
-share = {k: 100.0 * (cpu_seconds(p) - cpu_before[k]) / wall for k, p in pids.items()}
+share = {k: 100.0 * (cpu_seconds(p) - cpu_start[k]) / wall for k, p in pids.items()}
 woken = {k: (wakes(p) - wakes_before[k]) / wall for k, p in pids.items()}
+os.kill(floor_pid, signal.SIGKILL)
+os.waitpid(floor_pid, 0)
+readable.remove(floor_screen)
 
 def trace_file(name):
     return "%s/%s.strace" % (work, name.replace(" ", "_").replace(",", "").replace("+", "and"))
@@ -131,15 +149,22 @@ drain(time.monotonic() + 5.0)
 for pid in doors.values():
     os.waitpid(pid, 0)
 
+def ratios(name):
+    """The median of the windows' ratios to the poller, then the whole time's and the range."""
+    whole = share[name] / share["poller"] if share["poller"] else 0.0
+    r = window_ratios[name]
+    return "%.2fx the poller (median of %d windows; whole time %.2fx, windows %.2f-%.2fx)" % (
+        statistics.median(r), len(r), whole, min(r), max(r))
+
 print("over %.0f s each; the poller: %.3f%% of a core, %.1f wakes a second" % (wall, share["poller"], woken["poller"]))
+print("terminal frame floor         : %.3f%% of a core = %s" % (share["floor"], ratios("floor")))
 for name in doors:
     counted = calls_by_name(trace_file(name))
     total = counted.pop("total", 0)
     per_tick = total / traced / TICKS_A_SECOND
     goal = 3 if name == "remote + screen" else 2
-    ratio = share[name] / share["poller"] if share["poller"] else 0
-    print("door idle, %-17s: %.3f%% of a core = %.2fx the poller's %.3f%% (goal at most 2x), %.1f wakes a second;"
-          % (name, share[name], ratio, share["poller"], woken[name]))
+    print("door idle, %-17s: %.3f%% of a core = %s (goal at most 2x), %.1f wakes a second;"
+          % (name, share[name], ratios(name), woken[name]))
     print("  %22s%.1f system calls a second, %.2f a tick (goal at most %d a tick, %.0f a second): %s"
           % ("", total / traced, per_tick, goal, goal * TICKS_A_SECOND,
              ", ".join("%s %.2f" % (k, v / traced / TICKS_A_SECOND)
