@@ -24,8 +24,11 @@ struct ChangeWatch {
 ChangeWatch g_watch;
 
 constexpr std::uint32_t kFileEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
-// The directory itself moved, removed or replaced (its link count changes), or its rights.
-constexpr std::uint32_t kSelfEvents = IN_MOVE_SELF | IN_DELETE_SELF | IN_ATTRIB | IN_ONLYDIR;
+// The directory itself moved or removed. Not its attributes: a directory's watch hears them
+// for every file in it too (rights, owners, times set), so that a busy directory on the way
+// (/tmp, a board's directory where other nodes come and go) would wake every wait for
+// nothing; and the rights of a directory change nothing in the file below it.
+constexpr std::uint32_t kSelfEvents = IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
 // ... and an entry of it made, removed or renamed.
 constexpr std::uint32_t kEntryEvents = kSelfEvents | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 

@@ -384,6 +384,58 @@ TEST_F(DosFileTest, AWatchedTextFileIsReadAgainOnceAWaitHeardOfAChange) {
   }
 }
 
+// What other programs do beside the watched path wakes no wait and costs the next open no
+// stat: files in the directories above it and beside it whose rights or times are set,
+// files made and removed above it.
+TEST_F(DosFileTest, WorkBesideAWatchedTextFileIsNotHeard) {
+  const std::string board = dir_ + "/top/board";
+  const std::string path = board + "/prompt.txt";
+  std::filesystem::create_directories(board);
+  std::ofstream(path, std::ios::binary) << "frame one\r\n";
+  for (const std::string& name : {dir_ + "/busy.tmp", dir_ + "/top/node.sem", board + "/sibling.txt"})
+    std::ofstream(name, std::ios::binary) << "x";
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  char resolved[PATH_MAX];
+  const bool no_links = ::realpath(dir_.c_str(), resolved) != nullptr && dir_ == resolved;
+  struct Case {
+    const char* what;
+    void (*change)(const std::string& dir);
+    bool entries;  // a change of a directory's entries above the file's own
+  };
+  using std::filesystem::perms;
+  const Case cases[] = {
+      {"a file above: its rights", [](const std::string& d) {
+         std::filesystem::permissions(d + "/busy.tmp", perms::owner_read, std::filesystem::perm_options::replace);
+       }, false},
+      {"a file above: its times", [](const std::string& d) {
+         ::utimensat(AT_FDCWD, (d + "/top/node.sem").c_str(), nullptr, 0);
+       }, false},
+      {"a file beside: its rights", [](const std::string& d) {
+         std::filesystem::permissions(d + "/top/board/sibling.txt", perms::owner_read, std::filesystem::perm_options::replace);
+       }, false},
+      {"a file made and removed above", [](const std::string& d) {
+         std::ofstream(d + "/top/node.new", std::ios::binary) << "x";
+         std::filesystem::remove(d + "/top/node.new");
+       }, true},
+  };
+  ReadTextWhole(path);
+  bool watched = false;
+  for (int tries = 0; tries < 20 && !watched; ++tries) {
+    ReadTextWhole(path);
+    SleepMs(1);
+    watched = FileUnchangedAsWatched(path);
+  }
+  if (!watched) GTEST_SKIP() << "the temporary directory's file system reports no changes";
+  for (const Case& c : cases) {
+    if (c.entries && !no_links) continue;  // through a link every entry on the way is watched
+    SCOPED_TRACE(c.what);
+    c.change(dir_);
+    SleepMs(1);
+    EXPECT_TRUE(FileUnchangedAsWatched(path));
+    EXPECT_EQ(ReadTextWhole(path), "frame one\r\n");
+  }
+}
+
 // A path that exists as written opens as written; one that does not is found ignoring
 // case, in the middle as at the end.
 TEST_F(DosFileTest, APathOpensAsWrittenOrIgnoringCase) {
