@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The door idle at its prompt animation, three ways at once, beside bench/socket_poller.c (a
 # program that only polls a socket every 55 ms, the floor of any program that wakes every
-# tick) and bench/terminal_frame_floor.c (one that polls its terminal and writes a frame of the
-# animation's size to it every tick: the kernel's part of a local door's tick):
+# tick) and bench/frame_floor.c (one that polls its standard input and writes a frame of the
+# animation's size to its standard output every tick, run on a terminal and on a socket pair:
+# the kernel's part of a local and of a remote door's tick):
 #  - local: a local caller, the sysop's screen in a pseudo-terminal;
 #  - remote, no screen: the caller on a socket pair (TUVO_FOSSIL=fd:3+raw), TUVO_CONSOLE=none,
 #    as most Linux boards run their doors;
@@ -34,7 +35,7 @@ with open(sys.argv[1], "r+b") as f:
 PY
 done
 cc -O2 -o "$work/socket_poller" "$bench_dir/socket_poller.c"
-cc -O2 -o "$work/terminal_frame_floor" "$bench_dir/terminal_frame_floor.c"
+cc -O2 -o "$work/frame_floor" "$bench_dir/frame_floor.c"
 
 TERM=xterm-256color PYTHONPATH="$bench_dir" python3 - "$work" "$seconds" "$windows" <<'PY'
 import os, pty, select, socket, subprocess, sys, time, fcntl, termios, struct, signal, statistics
@@ -82,8 +83,11 @@ for name, board, remote, screen in (("local", "board", False, True), ("remote, n
 poller = subprocess.Popen([work + "/socket_poller"])
 floor_pid, floor_screen = pty.fork()
 if floor_pid == 0:
-    os.execv(work + "/terminal_frame_floor", ["terminal_frame_floor"])
-readable = [fd for fd in screens.values() if fd is not None] + list(callers.values()) + [floor_screen]
+    os.execv(work + "/frame_floor", ["frame_floor"])
+floor_caller, floor_line = socket.socketpair()
+line_floor = subprocess.Popen([work + "/frame_floor"], stdin=floor_line, stdout=floor_line)
+floor_line.close()
+readable = [fd for fd in screens.values() if fd is not None] + list(callers.values()) + [floor_screen, floor_caller]
 
 def drain(until):
     while True:
@@ -98,7 +102,7 @@ def drain(until):
                 pass
 
 drain(time.monotonic() + 2.0)
-pids = dict(doors, poller=poller.pid, floor=floor_pid)
+pids = dict(doors, poller=poller.pid, floor=floor_pid, line_floor=line_floor.pid)
 cpu_start = {k: cpu_seconds(p) for k, p in pids.items()}
 wakes_before = {k: wakes(p) for k, p in pids.items()}
 start = time.monotonic()
@@ -114,7 +118,10 @@ share = {k: 100.0 * (cpu_seconds(p) - cpu_start[k]) / wall for k, p in pids.item
 woken = {k: (wakes(p) - wakes_before[k]) / wall for k, p in pids.items()}
 os.kill(floor_pid, signal.SIGKILL)
 os.waitpid(floor_pid, 0)
+line_floor.kill()
+line_floor.wait()
 readable.remove(floor_screen)
+readable.remove(floor_caller)
 
 def trace_file(name):
     return "%s/%s.strace" % (work, name.replace(" ", "_").replace(",", "").replace("+", "and"))
@@ -157,7 +164,8 @@ def ratios(name):
         statistics.median(r), len(r), whole, min(r), max(r))
 
 print("over %.0f s each; the poller: %.3f%% of a core, %.1f wakes a second" % (wall, share["poller"], woken["poller"]))
-print("terminal frame floor         : %.3f%% of a core = %s" % (share["floor"], ratios("floor")))
+print("frame floor on a terminal    : %.3f%% of a core = %s" % (share["floor"], ratios("floor")))
+print("frame floor on a socket pair : %.3f%% of a core = %s" % (share["line_floor"], ratios("line_floor")))
 for name in doors:
     counted = calls_by_name(trace_file(name))
     total = counted.pop("total", 0)
