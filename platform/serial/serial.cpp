@@ -126,6 +126,21 @@ std::uint64_t g_system_calls = 0;
 FossilDriver g_driver = LinuxFossilDriver;
 TransmitWaitHook g_transmit_wait = nullptr;
 
+// SerialKnownLine's word, kept up after every change of the carrier, of the receive
+// buffer's emptiness, of the port's opening and of the installed driver: at every look (the
+// transmit wait's hook reads it inside a call), at every lost carrier (also outside a call:
+// a signal, the drain before a wait), at the end of every call of the driver and when a
+// driver is installed.
+void PublishKnownLine() {
+  std::uint16_t bits = 0;
+  if (g_port.open && g_driver == LinuxFossilDriver) {
+    bits = kStatusAlwaysSet;
+    if (!g_port.rx.empty()) bits |= kStatusDataReady;
+    if (g_port.carrier) bits |= kStatusCarrier;
+  }
+  serial_detail::known_line = bits;
+}
+
 bool IsSocket(FdKind kind) { return kind == FdKind::kSocket; }
 
 void LoseCarrier() {
@@ -136,6 +151,7 @@ void LoseCarrier() {
   g_port.tx_mid_pair = false;
   // A closed descriptor stays readable: it must not keep waking the program's waits.
   UnwatchDescriptor(g_port.line.in_fd);
+  PublishKnownLine();
 }
 
 // Ends the connection from this side (without modem lines this is what lowering DTR does).
@@ -287,6 +303,7 @@ void Look(bool forced, bool clock_now = false) {
   Drain();
   if (g_port.carrier && g_port.line.dcd_watched && !DcdOn()) LoseCarrier();
   g_port.kernel_ask_due = true;
+  PublishKnownLine();  // the program's watch may run before this call of the driver ends
 }
 
 // What the kernel still holds matters only once the driver's own buffers are empty, and
@@ -610,7 +627,23 @@ void SetBreak(bool start) {
 
 }  // namespace
 
+std::uint16_t serial_detail::known_line = 0;
+
 void NoteSystemCall() { ++g_system_calls; }
+
+bool SerialSendAlone(std::uint8_t byte) {
+  // The steps of TransmitBlock for one byte where none of them does more than count: the
+  // look not due at this request, no wait for room, the byte queued as it is.
+  Port& port = g_port;
+  if (serial_detail::known_line == 0 || !port.carrier) return false;
+  if (port.look_due || port.requests_since_clock + 1 >= kRequestsPerClockReading) return false;
+  if (port.tx.size() >= port.tx_limit || port.utf8) return false;
+  if (port.telnet && !port.telnet->SendsUnchanged(byte)) return false;
+  ++port.requests_since_clock;
+  port.tx.bytes.push_back(static_cast<char>(byte));
+  if (port.tx.size() >= port.tx_limit) Drain();  // as Queue does; a lost carrier publishes itself
+  return true;
+}
 
 void LinuxFossilDriver(FossilRegs& regs) {
   switch (regs.Ah()) {
@@ -650,11 +683,15 @@ void LinuxFossilDriver(FossilRegs& regs) {
     default:
       break;
   }
+  PublishKnownLine();
 }
 
 void FossilCall(FossilRegs& regs) { g_driver(regs); }
 
-void SetFossilDriver(FossilDriver driver) { g_driver = driver != nullptr ? driver : LinuxFossilDriver; }
+void SetFossilDriver(FossilDriver driver) {
+  g_driver = driver != nullptr ? driver : LinuxFossilDriver;
+  PublishKnownLine();
+}
 
 void SerialSetSpeed(std::uint32_t bits_per_second) { g_speed = bits_per_second; }
 
@@ -748,4 +785,5 @@ void ResetSerial() {
   g_avatar_commands = false;
   g_transmit_wait = nullptr;
   SetStdioFds(STDIN_FILENO, STDOUT_FILENO);
+  PublishKnownLine();
 }

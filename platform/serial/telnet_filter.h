@@ -45,6 +45,8 @@ class TelnetFilter {
   // The door's bytes, escaped for the line, to out.
   void Send(const std::uint8_t* bytes, std::size_t count, std::string& out);
   void Send(std::uint8_t byte, std::string& out) { Send(&byte, 1, out); }
+  // Whether Send would give the byte as it is, alone.
+  bool SendsUnchanged(std::uint8_t byte) const { return telnet_ != nullptr && byte != kTelnetIac; }
   // A break (IAC BRK) to control.
   void SendBreak(std::string& control);
 
