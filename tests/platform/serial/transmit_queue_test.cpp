@@ -32,7 +32,7 @@ TEST_F(TransmitQueueTest, HoldsWhatAStringWouldThroughEveryMoveAndGrowth) {
         break;
       }
       case 1: {
-        const std::string run = bytes(random() % 600);
+        const std::string run = bytes(random() % 8 == 0 ? random() % 20'000 : random() % 600);  // now and then a screenful
         queue.Append(run.data(), run.size());
         model += run;
         break;
