@@ -97,6 +97,24 @@ using FossilDriver = void (*)(FossilRegs& regs);
 void SetFossilDriver(FossilDriver driver);  // nullptr: the Linux driver
 void LinuxFossilDriver(FossilRegs& regs);
 
+// What the Linux driver knows of its line without a look, as a status request with
+// kStatusAnswerOnly would answer it: kStatusCarrier and kStatusDataReady, beside
+// kStatusAlwaysSet. Kept up at every change of either, so the kit's key check reads it
+// without a call. 0 while the driver has no port open or another driver is installed
+// (SetFossilDriver): ask through FossilCall then.
+namespace serial_detail {
+extern std::uint16_t known_line;
+}
+inline std::uint16_t SerialKnownLine() { return serial_detail::known_line; }
+
+// A write block (19h) of one byte, taken the short way when nothing but the byte's own
+// step would happen: the Linux driver installed with its port open, carrier there, no
+// look at the line due at this request, room in the buffer, and a byte the line takes as
+// it is (no UTF-8 translation, no telnet doubling). True when the byte was taken, exactly
+// as the write block would have taken it; false when nothing was done: the caller makes
+// the write block call.
+bool SerialSendAlone(std::uint8_t byte);
+
 // The line speed for a serial device, from the drop file; used where it is a standard rate,
 // else 38400 (also when never set).
 void SerialSetSpeed(std::uint32_t bits_per_second);

@@ -81,6 +81,9 @@ void SendRemote(std::string_view text) {
     if (CallerScreenDrawing()) return;  // only the caller's screen is being drawn
     CallerScreenSent(text);
   }
+  // A character written alone: the Linux driver takes it at once where its write block
+  // would only count and queue it.
+  if (text.size() == 1 && SerialSendAlone(static_cast<std::uint8_t>(text[0]))) [[likely]] return;
   // One write block call per 64 KiB: one status look, each byte counted as a request and
   // taken as a transmit would take it, the rest dropped once carrier is gone.
   constexpr std::size_t kMaxBlock = 0xFFFF;
@@ -109,9 +112,9 @@ void LookAtLineWhenDue() {
   if (!NoPort()) Call(kFossilStatus, kStatusWithoutOutputQueue | kStatusLookWhenDue);
 }
 
-std::uint16_t KnownLineStatus() {
+std::uint16_t AskKnownLineStatus() {
   if (NoPort()) return 0;
-  return Call(kFossilStatus, kStatusWithoutOutputQueue | kStatusAnswerOnly);
+  return Call(kFossilStatus, kStatusWithoutOutputQueue | kStatusAnswerOnly) & (kStatusCarrier | kStatusDataReady);
 }
 
 void WaitOutputSent() {

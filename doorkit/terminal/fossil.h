@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/serial.h"
+
 inline constexpr std::uint16_t kNoFossilPort = 255;
 
 // The FOSSIL port (0 = COM1); 255 until door start-up sets it for a remote caller.
@@ -36,10 +38,18 @@ bool RemoteCharReady();
 bool CarrierDetect();
 // For a key check that answers from its last whole check while the coarse clock stands
 // still: LookAtLineWhenDue, at each whole check, looks at the line when the clock moved on
-// since the last look; KnownLineStatus, in between, gives what the driver knows (carrier,
-// data ready) without a look. Both leave the kernel's output queue alone.
+// since the last look; KnownLineStatus, in between, gives what the driver knows without a
+// look: its carrier and data-ready bits (kStatusCarrier, kStatusDataReady), 0 without a
+// port. Both leave the kernel's output queue alone. The Linux driver's word is read
+// inline; another driver is asked through FossilCall (AskKnownLineStatus).
 void LookAtLineWhenDue();
-std::uint16_t KnownLineStatus();
+std::uint16_t AskKnownLineStatus();
+inline std::uint16_t KnownLineStatus() {
+  if (FossilPort == kNoFossilPort) return 0;
+  if (const std::uint16_t known = SerialKnownLine(); known != 0) [[likely]]
+    return known & (kStatusCarrier | kStatusDataReady);
+  return AskKnownLineStatus();
+}
 // Waits until the driver has sent everything or carrier is gone (or kOutputSentLimitMs).
 void WaitOutputSent();
 // Throws away output not yet sent, then sends a break when MODEM.RA asks for one.

@@ -34,6 +34,7 @@
 #include "platform/serial/serial_line.h"
 #include "platform/signals.h"
 #include "platform/serial/telnet_filter.h"
+#include "platform/serial/transmit_queue.h"
 #include "platform/utf8_line.h"
 #include "platform/wait.h"
 
@@ -69,7 +70,8 @@ bool SameOpenFile(int a, int b) {
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// Bytes on their way, taken from the front.
+// Bytes kept as a string (the telnet filter and the UTF-8 decoder add to them), taken from
+// the front.
 struct ByteQueue {
   std::string bytes;
   std::size_t head = 0;
@@ -101,7 +103,7 @@ struct Port {
   std::string received;            // a UTF-8 caller's bytes before they become keys
   std::string glyphs;              // a UTF-8 caller's output on its way into the buffer
   ByteQueue control;  // telnet commands and answers: sent before data, never purged
-  ByteQueue tx;       // the door's bytes, escaped for the line
+  TransmitQueue tx;   // the door's bytes, escaped for the line
   std::size_t tx_limit = kDeviceTransmitBufferBytes;  // the transmit buffer's size
   // The line has the first 0xFF of a doubled 0xFF but not yet its partner: the partner
   // goes next, before any command, and a purge keeps it.
@@ -126,6 +128,21 @@ std::uint64_t g_system_calls = 0;
 FossilDriver g_driver = LinuxFossilDriver;
 TransmitWaitHook g_transmit_wait = nullptr;
 
+// SerialKnownLine's word, kept up after every change of the carrier, of the receive
+// buffer's emptiness, of the port's opening and of the installed driver: at every look (the
+// transmit wait's hook reads it inside a call), at every lost carrier (also outside a call:
+// a signal, the drain before a wait), at the end of every call of the driver and when a
+// driver is installed.
+void PublishKnownLine() {
+  std::uint16_t bits = 0;
+  if (g_port.open && g_driver == LinuxFossilDriver) {
+    bits = kStatusAlwaysSet;
+    if (!g_port.rx.empty()) bits |= kStatusDataReady;
+    if (g_port.carrier) bits |= kStatusCarrier;
+  }
+  serial_detail::known_line = bits;
+}
+
 bool IsSocket(FdKind kind) { return kind == FdKind::kSocket; }
 
 void LoseCarrier() {
@@ -136,6 +153,7 @@ void LoseCarrier() {
   g_port.tx_mid_pair = false;
   // A closed descriptor stays readable: it must not keep waking the program's waits.
   UnwatchDescriptor(g_port.line.in_fd);
+  PublishKnownLine();
 }
 
 // Ends the connection from this side (without modem lines this is what lowering DTR does).
@@ -175,24 +193,22 @@ bool OddFfCount(const char* bytes, std::size_t count) {
 void Drain() {
   while (g_port.carrier) {
     if (g_port.tx.empty()) g_port.tx_mid_pair = false;
-    ByteQueue* queue = nullptr;
-    if (g_port.tx_mid_pair || (g_port.control.empty() && !g_port.tx.empty())) {
-      queue = &g_port.tx;
-    } else if (!g_port.control.empty()) {
-      queue = &g_port.control;
-    } else {
-      return;
-    }
-    const std::size_t count = queue == &g_port.tx && g_port.tx_mid_pair ? 1 : queue->size();
-    const long n = WriteLine(queue->data(), count);
+    const bool door_bytes = g_port.tx_mid_pair || (g_port.control.empty() && !g_port.tx.empty());
+    if (!door_bytes && g_port.control.empty()) return;
+    const char* const bytes = door_bytes ? g_port.tx.data() : g_port.control.data();
+    const std::size_t count = !door_bytes ? g_port.control.size() : g_port.tx_mid_pair ? 1 : g_port.tx.size();
+    const long n = WriteLine(bytes, count);
     if (n < 0) {
       LoseCarrier();
       return;
     }
     if (n == 0) return;
-    if (queue == &g_port.tx && g_port.telnet && OddFfCount(queue->data(), static_cast<std::size_t>(n)))
-      g_port.tx_mid_pair = !g_port.tx_mid_pair;
-    queue->Consume(static_cast<std::size_t>(n));
+    if (door_bytes) {
+      if (g_port.telnet && OddFfCount(bytes, static_cast<std::size_t>(n))) g_port.tx_mid_pair = !g_port.tx_mid_pair;
+      g_port.tx.Consume(static_cast<std::size_t>(n));
+    } else {
+      g_port.control.Consume(static_cast<std::size_t>(n));
+    }
     g_port.kernel_empty = false;
     if (static_cast<std::size_t>(n) < count) return;  // the kernel is full for now
   }
@@ -287,6 +303,7 @@ void Look(bool forced, bool clock_now = false) {
   Drain();
   if (g_port.carrier && g_port.line.dcd_watched && !DcdOn()) LoseCarrier();
   g_port.kernel_ask_due = true;
+  PublishKnownLine();  // the program's watch may run before this call of the driver ends
 }
 
 // What the kernel still holds matters only once the driver's own buffers are empty, and
@@ -486,9 +503,9 @@ bool WaitForRoom() {
 // Bytes as they go on the line: escaped for telnet.
 void QueueForLine(const std::uint8_t* bytes, std::size_t count) {
   if (g_port.telnet) {
-    g_port.telnet->Send(bytes, count, g_port.tx.bytes);
+    g_port.tx.Added(g_port.telnet->Send(bytes, count, g_port.tx.Room(TelnetFilter::MostBytesFor(count))));
   } else {
-    g_port.tx.bytes.append(reinterpret_cast<const char*>(bytes), count);
+    g_port.tx.Append(reinterpret_cast<const char*>(bytes), count);
   }
 }
 
@@ -579,7 +596,7 @@ void SetDtr(bool raise) {
 void PurgeOutput() {
   if (!g_port.open) return;
   if (g_port.tx_mid_pair) {
-    g_port.tx.bytes.erase(g_port.tx.head + 1);  // the partner of the 0xFF already sent
+    g_port.tx.KeepFirst(1);  // the partner of the 0xFF already sent
   } else {
     g_port.tx.Clear();
   }
@@ -610,7 +627,23 @@ void SetBreak(bool start) {
 
 }  // namespace
 
+std::uint16_t serial_detail::known_line = 0;
+
 void NoteSystemCall() { ++g_system_calls; }
+
+bool SerialSendAlone(std::uint8_t byte) {
+  // The steps of TransmitBlock for one byte where none of them does more than count: the
+  // look not due at this request, no wait for room, the byte queued as it is.
+  Port& port = g_port;
+  if (serial_detail::known_line == 0 || !port.carrier) return false;
+  if (port.look_due || port.requests_since_clock + 1 >= kRequestsPerClockReading) return false;
+  if (port.tx.size() >= port.tx_limit || port.utf8) return false;
+  if (port.telnet && !port.telnet->SendsUnchanged(byte)) return false;
+  ++port.requests_since_clock;
+  port.tx.Push(static_cast<char>(byte));
+  if (port.tx.size() >= port.tx_limit) Drain();  // as Queue does; a lost carrier publishes itself
+  return true;
+}
 
 void LinuxFossilDriver(FossilRegs& regs) {
   switch (regs.Ah()) {
@@ -650,11 +683,15 @@ void LinuxFossilDriver(FossilRegs& regs) {
     default:
       break;
   }
+  PublishKnownLine();
 }
 
 void FossilCall(FossilRegs& regs) { g_driver(regs); }
 
-void SetFossilDriver(FossilDriver driver) { g_driver = driver != nullptr ? driver : LinuxFossilDriver; }
+void SetFossilDriver(FossilDriver driver) {
+  g_driver = driver != nullptr ? driver : LinuxFossilDriver;
+  PublishKnownLine();
+}
 
 void SerialSetSpeed(std::uint32_t bits_per_second) { g_speed = bits_per_second; }
 
@@ -748,4 +785,5 @@ void ResetSerial() {
   g_avatar_commands = false;
   g_transmit_wait = nullptr;
   SetStdioFds(STDIN_FILENO, STDOUT_FILENO);
+  PublishKnownLine();
 }

@@ -86,18 +86,27 @@ void TelnetFilter::Receive(const std::uint8_t* bytes, std::size_t count, std::st
 }
 
 void TelnetFilter::Send(const std::uint8_t* bytes, std::size_t count, std::string& out) {
-  if (telnet_ == nullptr) return;
+  const std::size_t start = out.size();
+  out.resize(start + MostBytesFor(count));
+  out.resize(start + Send(bytes, count, out.data() + start));
+}
+
+std::size_t TelnetFilter::Send(const std::uint8_t* bytes, std::size_t count, char* out) {
+  if (telnet_ == nullptr) return 0;
   // Data needs nothing of the protocol's state but the doubling of 0xFF (this side never
   // compresses), so runs between two of them are copied whole.
   const char* at = reinterpret_cast<const char*>(bytes);
   const char* const end = at + count;
+  char* to = out;
   while (at < end) {
     const void* iac = std::memchr(at, kTelnetIac, static_cast<std::size_t>(end - at));
     const char* run_end = iac != nullptr ? static_cast<const char*>(iac) + 1 : end;
-    out.append(at, static_cast<std::size_t>(run_end - at));
-    if (iac != nullptr) out.push_back(static_cast<char>(kTelnetIac));
+    std::memcpy(to, at, static_cast<std::size_t>(run_end - at));
+    to += run_end - at;
+    if (iac != nullptr) *to++ = static_cast<char>(kTelnetIac);
     at = run_end;
   }
+  return static_cast<std::size_t>(to - out);
 }
 
 void TelnetFilter::SendBreak(std::string& control) {

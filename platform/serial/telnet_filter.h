@@ -44,7 +44,12 @@ class TelnetFilter {
   void Receive(const std::uint8_t* bytes, std::size_t count, std::string& data, std::string& control);
   // The door's bytes, escaped for the line, to out.
   void Send(const std::uint8_t* bytes, std::size_t count, std::string& out);
+  // The same into room for MostBytesFor(count) bytes at out; how many were written.
+  std::size_t Send(const std::uint8_t* bytes, std::size_t count, char* out);
+  static constexpr std::size_t MostBytesFor(std::size_t count) { return 2 * count; }
   void Send(std::uint8_t byte, std::string& out) { Send(&byte, 1, out); }
+  // Whether Send would give the byte as it is, alone.
+  bool SendsUnchanged(std::uint8_t byte) const { return telnet_ != nullptr && byte != kTelnetIac; }
   // A break (IAC BRK) to control.
   void SendBreak(std::string& control);
 

@@ -7,7 +7,9 @@
 //
 // Byte 0: bit 0 telnet, else raw. Then operations: a byte (bits 0-2 what, bits 3-7 a count;
 // bits 5-7 also the AL of a status request after it) and, for the caller's writes and the
-// door's runs, the bytes they send.
+// door's runs, the bytes they send. A run goes by transmits, or as the kit sends a
+// character alone (the short way, else a write block of one byte), by the count's low bit;
+// the word the kit's key check reads must always be what a status request answers.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -42,6 +44,22 @@ void CheckStatus(std::uint8_t al) {
   const std::uint16_t status = Call(kFossilStatus, al);
   // Without carrier nothing is left to send.
   if (!(status & kStatusCarrier) && !(status & kStatusOutputEmpty)) std::abort();
+}
+
+// The kit's way of a character written alone.
+void SendAlone(std::uint8_t byte) {
+  if (SerialSendAlone(byte)) return;
+  FossilRegs regs;
+  regs.SetAh(kFossilWriteBlock);
+  regs.cx = 1;
+  regs.es_di = &byte;
+  FossilCall(regs);
+}
+
+void CheckKnownLine() {
+  const std::uint16_t word = SerialKnownLine();
+  const std::uint16_t known = Call(kFossilStatus, kStatusWithoutOutputQueue | kStatusAnswerOnly);
+  if (word != (kStatusAlwaysSet | (known & (kStatusCarrier | kStatusDataReady)))) std::abort();
 }
 
 }  // namespace
@@ -79,7 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 1: {  // the door sends a run of the next byte, long enough to fill the buffers
         const std::uint8_t byte = at < size ? data[at++] : 0xFF;
-        for (std::size_t i = 0; i < count * 128; ++i) Call(kFossilTransmit, byte);
+        for (std::size_t i = 0; i < count * 128; ++i) {
+          if ((count & 1) != 0) {
+            SendAlone(byte);
+          } else {
+            Call(kFossilTransmit, byte);
+          }
+        }
         break;
       }
       case 2:  // the door reads what has come
@@ -111,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         break;
     }
+    CheckKnownLine();
     CheckStatus(0);
     CheckStatus(static_cast<std::uint8_t>(op >> 5));
   }

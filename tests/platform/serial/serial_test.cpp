@@ -533,6 +533,165 @@ TEST_F(SerialDriverTest, TransmitIntoAFullBufferRunsTheWatchOnceATick) {
   SetTransmitWaitHook(nullptr);
 }
 
+// ---- A byte sent alone: the short way against the write block -------------------------
+// Each case runs twice on a new line, the bytes sent one at a time: once the kit's way (the
+// short way, else a write block) and once by write blocks alone. Both must leave the same on
+// the line, the same status after each byte, the same system calls and the same watch calls;
+// and the word the key check reads must be what a status request would answer.
+// The word the key check reads against what a status request answers: inside a call of
+// the driver too, where the watch runs.
+std::vector<std::string> g_known_line_faults;
+void CheckKnownLine(const std::string& where) {
+  const std::uint16_t word = SerialKnownLine();
+  const std::uint16_t answer = Fossil(kFossilStatus, kStatusWithoutOutputQueue | kStatusAnswerOnly).ax;
+  if (word != (kStatusAlwaysSet | (answer & (kStatusCarrier | kStatusDataReady)))) g_known_line_faults.push_back(where);
+}
+
+bool GiveUpAtOnce() {
+  g_hook_calls.push_back(SteadyMs());
+  CheckKnownLine("in the transmit wait");
+  return false;
+}
+
+enum class Meanwhile { kNothing, kClockStep, kWait, kCallerTypes, kCallerGone, kCallerHungUp, kLineStuck };
+
+struct AloneCase {
+  const char* name;
+  const char* channel;    // after "fd:N"
+  std::string bytes;      // sent one at a time
+  std::size_t room = 0;   // a block first leaves this much room in the buffer (0: none sent)
+  Meanwhile meanwhile = Meanwhile::kNothing;
+  std::size_t at = 0;     // before which byte
+  std::size_t short_ways = 0;  // how many of the bytes the short way must take
+};
+
+struct SendTrace {
+  std::string line;
+  std::vector<std::uint16_t> status;
+  std::uint64_t system_calls = 0;
+  std::size_t watch_calls = 0;
+  std::size_t short_ways = 0;
+};
+
+class ByteSentAloneTest : public SerialDriverTest {
+ protected:
+  // Hands on everything the driver holds, a wait at a time, and reads it.
+  std::string PeerTakeAll() {
+    std::string got;
+    for (int i = 0; i < 1000 && peer_ >= 0; ++i) {
+      const std::string part = PeerTake();
+      got += part;
+      if (part.empty() && (Status() & kStatusOutputEmpty)) break;
+    }
+    return got;
+  }
+
+  SendTrace Run(const AloneCase& c, bool short_way) {
+    SendTrace trace;
+    g_hook_calls.clear();
+    g_known_line_faults.clear();
+    SetTransmitWaitHook(GiveUpAtOnce);
+    UseTestClock(2026, 12, 22, 1, 0, 0);
+    OpenSocketPair(c.channel);
+    Status();  // the look after opening
+    if (c.room != 0) {
+      const std::size_t filled = SerialTransmitBufferBytes() - c.room;
+      EXPECT_EQ(WriteBlock(std::string(filled, 'f')), filled);
+    }
+    const std::uint64_t before = SerialSystemCalls();
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) {
+      if (i == c.at) Happen(c.meanwhile);
+      const auto byte = static_cast<std::uint8_t>(c.bytes[i]);
+      if (short_way && SerialSendAlone(byte)) {
+        ++trace.short_ways;
+      } else {
+        WriteBlock(std::string_view(&c.bytes[i], 1));
+      }
+      CheckKnownLine("after byte " + std::to_string(i));
+      trace.status.push_back(Fossil(kFossilStatus, kStatusWithoutOutputQueue | kStatusAnswerOnly).ax);
+    }
+    trace.system_calls = SerialSystemCalls() - before;
+    trace.watch_calls = g_hook_calls.size();
+    EXPECT_TRUE(g_known_line_faults.empty()) << g_known_line_faults.front();
+    SetTransmitWaitHook(nullptr);
+    trace.line = PeerTakeAll();
+    Fossil(kFossilDeinit);
+    EXPECT_EQ(SerialKnownLine(), 0);
+    for (int fd : fds_) close(fd);
+    fds_.clear();
+    peer_ = -1;
+    return trace;
+  }
+
+  void Happen(Meanwhile what) {
+    switch (what) {
+      case Meanwhile::kNothing: break;
+      case Meanwhile::kClockStep: AdvanceTestClock(1); break;
+      case Meanwhile::kWait: SleepMs(1); break;
+      case Meanwhile::kCallerTypes:
+        PeerWrite("k");
+        SleepMs(1);
+        break;
+      case Meanwhile::kCallerGone:  // not seen before the driver writes or looks
+        PeerClose();
+        break;
+      case Meanwhile::kCallerHungUp:  // the next look sees it
+        PeerClose();
+        SleepMs(1);
+        break;
+      case Meanwhile::kLineStuck:  // the caller reads nothing: the kernel's queue fills, then the buffer
+        PeerWrite("k");  // seen by a look inside the wait for room
+        while (WriteBlock(std::string(SerialTransmitBufferBytes(), 's')) == SerialTransmitBufferBytes()) {
+        }
+        break;
+    }
+  }
+};
+
+TEST_F(ByteSentAloneTest, TakesABytePastTheWriteBlockOnlyWhereBothGiveTheSame) {
+  const std::string forty(40, 'a');
+  const AloneCase cases[] = {
+      {"raw", "+raw", "hello, caller", 0, Meanwhile::kNothing, 0, 13},
+      {"raw, the 32nd request reads the clock", "+raw", forty, 0, Meanwhile::kClockStep, 5, 39},
+      {"telnet, 0xFF doubled by the write block", "+telnet", "a\xFF" "b\xFF\xFF" "c", 0, Meanwhile::kNothing, 0, 3},
+      {"utf8, every byte translated", "+raw+utf8", "a\xB0\xDB" "b", 0, Meanwhile::kNothing, 0, 0},
+      {"utf8 on telnet", "+telnet+utf8", "\xFF" "a", 0, Meanwhile::kNothing, 0, 0},
+      {"raw, the buffer fills and goes out", "+raw", "wxyz", 2, Meanwhile::kNothing, 0, 3},
+      {"telnet, 0xFF into the last place", "+telnet", "\xFF" "z", 1, Meanwhile::kNothing, 0, 1},
+      {"raw, a look due after a wait", "+raw", "abcdef", 0, Meanwhile::kWait, 3, 5},
+      {"raw, the caller types during a wait", "+raw", "abcdef", 0, Meanwhile::kCallerTypes, 2, 5},
+      {"raw, the caller gone between two bytes", "+raw", forty, 0, Meanwhile::kCallerHungUp, 3, 3},
+      {"telnet, the caller gone between two bytes", "+telnet", "abc", 0, Meanwhile::kCallerHungUp, 1, 1},
+      {"raw, the caller gone as the full buffer goes out", "+raw", "wxyz", 2, Meanwhile::kCallerGone, 0, 1},
+      {"raw, a line that takes nothing", "+raw", "abc", 0, Meanwhile::kLineStuck, 0, 0},
+  };
+  for (const AloneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SendTrace kit = Run(c, true);
+    const SendTrace block = Run(c, false);
+    EXPECT_EQ(kit.short_ways, c.short_ways);
+    EXPECT_TRUE(kit.line == block.line) << kit.line.size() << " against " << block.line.size() << " bytes";
+    EXPECT_EQ(kit.status, block.status);
+    EXPECT_EQ(kit.system_calls, block.system_calls);
+    EXPECT_EQ(kit.watch_calls, block.watch_calls);
+  }
+}
+
+// Another driver installed (a test double) answers every call itself: the Linux driver's
+// word says to ask through FossilCall, and no byte goes the short way past it.
+TEST_F(ByteSentAloneTest, AnotherDriverInstalledIsAskedThroughTheCall) {
+  OpenSocketPair("+raw");
+  Status();
+  EXPECT_EQ(SerialKnownLine(), kStatusAlwaysSet | kStatusCarrier);
+  SetFossilDriver([](FossilRegs& regs) { regs.ax = kStatusAlwaysSet; });
+  EXPECT_EQ(SerialKnownLine(), 0);
+  EXPECT_FALSE(SerialSendAlone('x'));
+  SetFossilDriver(nullptr);
+  EXPECT_EQ(SerialKnownLine(), kStatusAlwaysSet | kStatusCarrier);
+  EXPECT_TRUE(SerialSendAlone('y'));
+  EXPECT_EQ(PeerTake(), "y");
+}
+
 TEST_F(SerialDriverTest, PurgeOfTheInputDropsWhatHasArrivedOnly) {
   OpenSocketPair();
   PeerWrite("typed ahead");
