@@ -24,8 +24,8 @@ void EmitPlain(std::string_view text) {
   for (char c : text) AnsiEmitChar(static_cast<std::uint8_t>(c));
 }
 
-int Column() { return LocalScreen().cursor_col + 1; }
-int Row() { return LocalScreen().cursor_row + 1; }
+int Column() { return LocalScreenView().cursor_col + 1; }
+int Row() { return LocalScreenView().cursor_row + 1; }
 
 void ResetColours() {
   Ansi.foreground = 7;

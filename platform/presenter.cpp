@@ -170,6 +170,7 @@ struct FrameView {
   int cursor_col, cursor_row;
   bool cursor_visible;
   int beeps;
+  const ScreenWrites* writes = nullptr;  // the local screen's, when video is its video memory
 };
 
 // A short run of unchanged cells between the cursor and the next change is sent again when
@@ -205,7 +206,7 @@ bool TerminalHasTrueColour(const char* colorterm) {
 }
 
 ScreenFrame TakeScreenFrame() {
-  const LocalScreenState& screen = LocalScreen();
+  const LocalScreenState& screen = LocalScreenView();
   ScreenFrame frame;
   frame.video = screen.video;
   TextColoursRgb(frame.colours);
@@ -243,9 +244,9 @@ void AppendDifferences(std::string& out, PresenterShadow& shadow, const ScreenFr
 }
 
 void AppendScreenDifferences(std::string& out, PresenterShadow& shadow, const PresenterTerminal& terminal) {
-  const LocalScreenState& screen = LocalScreen();
+  const LocalScreenState& screen = LocalScreenView();
   FrameView frame{screen.video.data(), {}, screen.cursor_col, screen.cursor_row,
-                  (screen.cursor_shape & kHiddenCursorShape) == 0, TakePendingBeeps()};
+                  (screen.cursor_shape & kHiddenCursorShape) == 0, TakePendingBeeps(), &ScreenRowWrites()};
   TextColoursRgb(frame.colours);
   AppendViewDifferences(out, shadow, frame, terminal);
 }
@@ -275,8 +276,11 @@ void AppendViewDifferences(std::string& out, PresenterShadow& shadow, const Fram
   const bool whole_screen = columns == kScreenColumns && rows == kScreenRows;
   int cur_col = shadow.cursor_col, cur_row = shadow.cursor_row;
   Pen pen;
+  // Most frames change a row or two: a row of the local screen not written since the last
+  // present of it is passed unread, any other row whose cells are all as drawn at one look.
+  const bool writes_known = only_changes && frame.writes != nullptr && shadow.of_screen;
   for (int row = 0; row < rows; ++row) {
-    // Most frames change a row or two: a row whose cells are all as drawn is passed at once.
+    if (writes_known && frame.writes->RowStamp(row) <= shadow.screen_writes) continue;
     const std::size_t row_at = static_cast<std::size_t>(row * kScreenColumns) * 2;
     const std::uint8_t* const now = frame.video + row_at;
     std::uint8_t* const drawn = shadow.video.data() + row_at;
@@ -321,6 +325,8 @@ void AppendViewDifferences(std::string& out, PresenterShadow& shadow, const Fram
   shadow.cursor_row = cur_row;
   shadow.cursor_visible = visible;
   shadow.local_cursor_row = frame.cursor_row;
+  shadow.of_screen = frame.writes != nullptr;
+  shadow.screen_writes = frame.writes != nullptr ? frame.writes->count : 0;
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ struct PresenterShadow {
   int cursor_col = -1, cursor_row = -1;  // the terminal's cursor; -1 when not known
   bool cursor_visible = false;
   int local_cursor_row = 0;  // the local screen's cursor at the last present
+  // The last present was of the local screen where it is, at this count of its writes
+  // (platform/screen.h): the rows written no later are as drawn.
+  bool of_screen = false;
+  std::uint64_t screen_writes = 0;
 };
 
 // True for the COLORTERM values that promise 24-bit colour ("truecolor", "24bit").

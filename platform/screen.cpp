@@ -19,6 +19,16 @@ int Offset(int col, int row) { return row * kScreenColumns * 2 + col * 2; }
 
 LocalScreenState BlankScreen();
 LocalScreenState g_screen = BlankScreen();
+ScreenWrites g_writes;
+
+void RowWritten(int row) {
+  if (row >= 0 && row < kScreenRows) g_writes.row[static_cast<std::size_t>(row)] = ++g_writes.count;
+}
+void RowsWritten(int first, int last) {
+  ++g_writes.count;
+  for (int r = std::max(first, 0); r <= last && r < kScreenRows; ++r) g_writes.row[static_cast<std::size_t>(r)] = g_writes.count;
+}
+void AllRowsWritten() { g_writes.all = ++g_writes.count; }
 
 // Cells are written four at a time as eight bytes (character, attribute, ...), where the
 // machine keeps the lowest byte first; elsewhere one by one.
@@ -92,6 +102,7 @@ void FillCells(int row, int from_col, int to_col, std::uint8_t attr) {
   from_col = std::max(from_col, 0);
   to_col = std::min(to_col, kScreenColumns - 1);
   if (from_col > to_col || row < 0 || row >= kScreenRows) return;
+  RowWritten(row);
   std::uint8_t* cell = &g_screen.video[static_cast<std::size_t>(Offset(from_col, row))];
   const auto count = static_cast<std::size_t>(to_col - from_col + 1);
   std::size_t i = 0;
@@ -115,6 +126,7 @@ void FillCells(int row, int from_col, int to_col, std::uint8_t attr) {
 }
 
 void CopyRowPart(int from_row, int to_row, int left, int right) {
+  RowWritten(to_row);
   std::memmove(&g_screen.video[static_cast<std::size_t>(Offset(left, to_row))],
                &g_screen.video[static_cast<std::size_t>(Offset(left, from_row))],
                static_cast<std::size_t>((right - left + 1) * 2));
@@ -149,6 +161,7 @@ LocalScreenState BlankScreen() {
     }
     const std::size_t count = std::min<std::size_t>(
         static_cast<std::size_t>(g_screen.window_right - col + 1), glyphs.size());
+    RowWritten(row);
     WriteCells(&g_screen.video[static_cast<std::size_t>(Offset(col, row))], glyphs.data(), count, TextAttr);
     glyphs.remove_prefix(count);
     g_screen.cursor_col = col + static_cast<int>(count);
@@ -161,11 +174,21 @@ LocalScreenState BlankScreen() {
 
 }  // namespace
 
-LocalScreenState& LocalScreen() { return g_screen; }
-std::uint8_t* VideoMemory() { return g_screen.video.data(); }
+LocalScreenState& LocalScreen() {
+  AllRowsWritten();
+  return g_screen;
+}
+std::uint8_t* VideoMemory() {
+  AllRowsWritten();
+  return g_screen.video.data();
+}
+const LocalScreenState& LocalScreenView() { return g_screen; }
+const ScreenWrites& ScreenRowWrites() { return g_writes; }
 
+// The stamps go on counting: a presenter's count from before stays comparable.
 void ResetLocalScreen() {
   g_screen = BlankScreen();
+  AllRowsWritten();
   TextAttr = 7;
 }
 
@@ -228,6 +251,7 @@ void LocalScrollWindowUp() {
   const bool full_width = g_screen.window_left == 0 && g_screen.window_right == kScreenColumns - 1;
   if (full_width && g_screen.window_bottom > g_screen.window_top) {
     // The window's rows lie one after the other in video memory: one move.
+    RowsWritten(g_screen.window_top, g_screen.window_bottom - 1);
     std::memmove(&g_screen.video[static_cast<std::size_t>(Offset(0, g_screen.window_top))],
                  &g_screen.video[static_cast<std::size_t>(Offset(0, g_screen.window_top + 1))],
                  static_cast<std::size_t>((g_screen.window_bottom - g_screen.window_top) * kScreenColumns * 2));
@@ -275,6 +299,7 @@ void LocalWriteGlyphs(std::string_view glyphs) {
   if (static_cast<unsigned>(right) < kScreenColumns && static_cast<unsigned>(row) < kScreenRows &&
       static_cast<unsigned>(col) <= static_cast<unsigned>(right) &&
       glyphs.size() <= static_cast<std::size_t>(right - col)) {
+    RowWritten(row);
     WriteCells(&g_screen.video[static_cast<std::size_t>(Offset(col, row))], glyphs.data(), glyphs.size(), TextAttr);
     g_screen.cursor_col = col + static_cast<int>(glyphs.size());
     return;
@@ -287,6 +312,7 @@ std::uint8_t CellAttr(int col, int row) { return g_screen.video[static_cast<std:
 
 void PutCell(int col, int row, std::uint8_t ch, std::uint8_t attr) {
   if (col < 0 || row < 0 || col >= kScreenColumns || row >= kScreenRows) return;
+  RowWritten(row);
   g_screen.video[static_cast<std::size_t>(Offset(col, row))] = ch;
   g_screen.video[static_cast<std::size_t>(Offset(col, row) + 1)] = attr;
 }

@@ -34,8 +34,23 @@ struct LocalScreenState {
 // The screen library's current colour.
 extern std::uint8_t TextAttr;
 
+// The screen to change as its holder likes: all of it counts as written (ScreenWrites).
 LocalScreenState& LocalScreen();
-std::uint8_t* VideoMemory();  // the 4000 bytes
+std::uint8_t* VideoMemory();  // the 4000 bytes; all of them count as written
+// The screen to read.
+const LocalScreenState& LocalScreenView();
+
+// Writes to video memory, stamped row by row from one count that never goes back, so that a
+// presenter that saw the screen at one count compares only the rows written since. The
+// operations below stamp the rows they write; LocalScreen and VideoMemory, which hand the
+// screen out, stamp all of it (their holders write at once, never after a wait).
+struct ScreenWrites {
+  std::uint64_t count = 0;                  // the last stamp given
+  std::uint64_t all = 0;                    // the stamp of the last write that may touch any row
+  std::array<std::uint64_t, kScreenRows> row{};
+  std::uint64_t RowStamp(int r) const { return row[static_cast<std::size_t>(r)] > all ? row[static_cast<std::size_t>(r)] : all; }
+};
+const ScreenWrites& ScreenRowWrites();
 
 // Back to mode 3 as after power-on: blank screen in attribute 7, full window, cursor home,
 // default cursor, TextAttr 7. Tests start from here.

@@ -47,7 +47,7 @@ SavedChatScreen SaveChatScreen() {
   // With the status area shown the sysop's window may hold the picture scrolled or its 24th
   // line on line 23; the caller's terminal has its own lines, and those are painted again.
   const bool callers_own = CallerScreenKept() && !Session().LocalSession && CallerHasSequences();
-  const LocalScreenState& screen = callers_own ? CallerScreen() : LocalScreen();
+  const LocalScreenState& screen = callers_own ? CallerScreen() : LocalScreenView();
   std::copy(screen.video.begin(), screen.video.begin() + kChatScreenBytes, saved.cells.begin());
   saved.cursor_col = screen.cursor_col;
   saved.cursor_row = std::min(screen.cursor_row, kChatScreenRows - 1);

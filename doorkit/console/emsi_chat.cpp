@@ -104,7 +104,7 @@ void DrawTitles() {
 
 int EmsiChat() {
   if (!EmsiChatHandshake(true)) return kChatEmsiRefused;
-  const LocalScreenState kept = LocalScreen();
+  const LocalScreenState kept = LocalScreenView();
   DrawTitles();
   Half sysop{2, 11, {}, 0, true};
   Half caller{13, 23, {}, 0, false};

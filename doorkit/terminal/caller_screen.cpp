@@ -70,7 +70,7 @@ void DrawWaiting() {
 void CallerScreenStart() {
   g_caller = CallerScreenState{};
   g_caller_screen_flags = CallerScreenFlags{.kept = true};
-  g_caller.screen = LocalScreen();
+  g_caller.screen = LocalScreenView();
   g_caller.screen.window_top = 0;
   g_caller.screen.window_left = 0;
   g_caller.screen.window_bottom = kScreenRows - 1;

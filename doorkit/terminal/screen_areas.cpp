@@ -41,7 +41,7 @@ void ScrollArea(bool up, int n, int top, int left, int bottom, int right) {
 void FillArea(std::uint8_t attr, std::uint8_t ch, int rows, int cols) {
   TextAttr = attr;
   Session().RemoteAttr = attr;
-  const LocalScreenState& screen = LocalScreen();
+  const LocalScreenState& screen = LocalScreenView();
   const int first_col = screen.cursor_col;  // 0-based
   const int first_row = screen.cursor_row;
   const int last_col = std::min(first_col + cols, kScreenColumns) - 1;
@@ -55,14 +55,14 @@ void ClearArea(std::uint8_t attr, int rows, int cols) {
 }
 
 void InsertCharCell() {
-  const LocalScreenState& screen = LocalScreen();
+  const LocalScreenState& screen = LocalScreenView();
   const int row = screen.cursor_row;
   for (int col = kScreenColumns - 1; col > screen.cursor_col; --col)
     PutCell(col, row, CellChar(col - 1, row), CellAttr(col - 1, row));
 }
 
 void DeleteCharCell() {
-  const LocalScreenState& screen = LocalScreen();
+  const LocalScreenState& screen = LocalScreenView();
   const int row = screen.cursor_row;
   for (int col = screen.cursor_col; col < kScreenColumns - 1; ++col)
     PutCell(col, row, CellChar(col + 1, row), CellAttr(col + 1, row));

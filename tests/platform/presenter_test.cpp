@@ -72,6 +72,65 @@ TEST_F(PresenterTest, TheScreenReadWhereItIsGivesTheBytesOfItsFrame) {
   }
 }
 
+// The screen read where it is compares only the rows written since its last present: every
+// way of writing the screen must say which rows it wrote, or the terminal keeps the old ones.
+TEST_F(PresenterTest, EveryWayOfWritingTheScreenIsPresented) {
+  struct Case {
+    const char* what;
+    void (*write)();
+  };
+  const Case cases[] = {
+      {"glyphs within a row", [] { LocalGotoXY(10, 3); LocalWriteGlyphs("abc"); }},
+      {"glyphs past the window's edge", [] {
+         LocalWindow(61, 5, 70, 9);
+         LocalGotoXY(8, 2);
+         LocalWriteGlyphs("wrapping over");
+       }},
+      {"a character", [] { LocalGotoXY(40, 20); LocalWriteChar('x'); }},
+      {"a cell", [] { PutCell(79, 24, 'z', 0x4E); }},
+      {"to the end of the line", [] { LocalGotoXY(5, 4); LocalClrEol(); }},
+      {"a line inserted in the window", [] { LocalGotoXY(1, 2); LocalInsLine(); }},
+      {"a line deleted in the window", [] { LocalGotoXY(1, 1); LocalDelLine(); }},
+      {"the window scrolled", [] { LocalScrollWindowUp(); }},
+      {"the window cleared", [] { LocalClrScr(); }},
+      {"the whole screen scrolled by a line feed", [] {
+         LocalWindow(1, 1, kScreenColumns, kScreenRows);
+         LocalGotoXY(1, kScreenRows);
+         LocalWrite("bottom\r\n");
+       }},
+      {"video memory written directly", [] { VideoMemory()[2 * (7 * kScreenColumns + 3)] = 'V'; }},
+      {"the screen's state written directly", [] { LocalScreen().video[2 * (12 * kScreenColumns + 70) + 1] = 0x1F; }},
+      {"the screen reset", [] { ResetLocalScreen(); }},
+  };
+  PresenterShadow by_frame, in_place;
+  TextAttr = 0x1E;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    LocalGotoXY(1, row);
+    LocalWriteGlyphs(std::string(kScreenColumns - 1, static_cast<char>('A' + row)));
+  }
+  std::string first_frame;
+  AppendScreenDifferences(first_frame, in_place, k16Colours);
+  EXPECT_EQ(first_frame, PresentDifferences(by_frame, TakeScreenFrame(), k16Colours));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextAttr = static_cast<std::uint8_t>(TextAttr + 0x11);
+    c.write();
+    const std::string expected = PresentDifferences(by_frame, TakeScreenFrame(), k16Colours);
+    std::string got;
+    AppendScreenDifferences(got, in_place, k16Colours);
+    EXPECT_NE(expected, "");
+    ASSERT_EQ(got, expected);
+  }
+  // A frame given as a copy in between may be any frame: the next present of the screen
+  // where it is compares every row again.
+  ScreenFrame other = TakeScreenFrame();
+  other.video[2 * (3 * kScreenColumns + 5)] = '#';
+  PresentDifferences(in_place, other, k16Colours);
+  std::string got;
+  AppendScreenDifferences(got, in_place, k16Colours);
+  EXPECT_EQ(got, "\x1B[4;6H\x1B[0;37;40m \x1B[H");
+}
+
 TEST_F(PresenterTest, ShortGapsAreSentAgainWhenCheaperThanAMove) {
   DrawAll();
   PutCell(0, 0, 'k', 0x07);
