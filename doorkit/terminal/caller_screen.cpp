@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "doorkit/session/session.h"
 #include "doorkit/terminal/avatar_filter.h"
@@ -19,7 +20,7 @@ constexpr std::uint8_t kNoStatusPage = 10;
 constexpr ControlStops kStartsAvatarCommand = MakeControlStops(AvatarStartsCommand);
 
 struct CallerScreenState {
-  std::string waiting;  // sent and not drawn yet
+  std::vector<char> waiting;  // sent and not drawn yet (its room kept from batch to batch)
   LocalScreenState screen;
   LocalAnsiState ansi;
   AvatarFilterState avatar;
@@ -47,7 +48,7 @@ void DrawWaiting() {
   const std::uint8_t page = record.StatusPage();
   Exchange();
   record.SetStatusPage(kNoStatusPage);
-  std::string_view rest = g_caller.waiting;
+  std::string_view rest(g_caller.waiting.data(), g_caller.waiting.size());
   while (!rest.empty()) {
     // As the output path does: text that begins no AVATAR command goes to the interpreter
     // as one run.
@@ -88,7 +89,11 @@ void CallerScreenStart() {
 void CallerScreenStop() { ResetCallerScreen(); }
 
 void CallerScreenSent(std::string_view bytes) {
-  g_caller.waiting.append(bytes);
+  // A character sent alone, the common case, is one store into the room the batch keeps.
+  if (bytes.size() == 1)
+    g_caller.waiting.push_back(bytes[0]);
+  else
+    g_caller.waiting.insert(g_caller.waiting.end(), bytes.begin(), bytes.end());
   if (g_caller.waiting.size() >= kBatch) DrawWaiting();
 }
 
