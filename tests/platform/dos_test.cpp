@@ -269,6 +269,19 @@ std::string ReadTextWhole(std::string_view path) {
   return got;
 }
 
+// The text file at path read whole, and again: then watched. Once a wait found the watch
+// quiet (another program's change on the way may make it ask once more), the file is taken
+// without a stat. False when the watch never answers (a file system that reports nothing).
+bool ReadUntilWatched(const std::string& path) {
+  ReadTextWhole(path);
+  for (int tries = 0; tries < 20; ++tries) {
+    ReadTextWhole(path);
+    SleepMs(1);
+    if (FileUnchangedAsWatched(path)) return true;
+  }
+  return false;
+}
+
 // A text file read whole and closed stays open with its block, and the next open of the
 // same path takes it while the path names that file unchanged; whatever changed, the next
 // open reads the file as it is. (Only a file that had not changed for two seconds is kept:
@@ -367,16 +380,7 @@ TEST_F(DosFileTest, AWatchedTextFileIsReadAgainOnceAWaitHeardOfAChange) {
     SCOPED_TRACE(c.what);
     const std::string root = dir_ + "/" + std::to_string(i);
     const std::string path = root + c.path;
-    ReadTextWhole(path);
-    // Taken again: now watched. Once a wait found the watch quiet (another program's change on
-    // the way may make it ask once more), the file is taken without a stat.
-    bool watched = false;
-    for (int tries = 0; tries < 20 && !watched; ++tries) {
-      ReadTextWhole(path);
-      SleepMs(1);
-      watched = FileUnchangedAsWatched(path);
-    }
-    if (!watched) GTEST_SKIP() << "the temporary directory's file system reports no changes";
+    if (!ReadUntilWatched(path)) GTEST_SKIP() << "the temporary directory's file system reports no changes";
     c.change(root);
     SleepMs(1);
     EXPECT_EQ(ReadTextWhole(path), c.bytes);
@@ -418,14 +422,7 @@ TEST_F(DosFileTest, WorkBesideAWatchedTextFileIsNotHeard) {
          std::filesystem::remove(d + "/top/node.new");
        }, true},
   };
-  ReadTextWhole(path);
-  bool watched = false;
-  for (int tries = 0; tries < 20 && !watched; ++tries) {
-    ReadTextWhole(path);
-    SleepMs(1);
-    watched = FileUnchangedAsWatched(path);
-  }
-  if (!watched) GTEST_SKIP() << "the temporary directory's file system reports no changes";
+  if (!ReadUntilWatched(path)) GTEST_SKIP() << "the temporary directory's file system reports no changes";
   for (const Case& c : cases) {
     if (c.entries && !no_links) continue;  // through a link every entry on the way is watched
     SCOPED_TRACE(c.what);
