@@ -26,7 +26,8 @@ void RowWritten(int row) {
 }
 void RowsWritten(int first, int last) {
   ++g_writes.count;
-  for (int r = std::max(first, 0); r <= last && r < kScreenRows; ++r) g_writes.row[static_cast<std::size_t>(r)] = g_writes.count;
+  for (int r = std::max(first, 0); r <= last && r < kScreenRows; ++r)
+    g_writes.row[static_cast<std::size_t>(r)] = g_writes.count;
 }
 void AllRowsWritten() { g_writes.all = ++g_writes.count; }
 

@@ -45,10 +45,13 @@ const LocalScreenState& LocalScreenView();
 // operations below stamp the rows they write; LocalScreen and VideoMemory, which hand the
 // screen out, stamp all of it (their holders write at once, never after a wait).
 struct ScreenWrites {
-  std::uint64_t count = 0;                  // the last stamp given
-  std::uint64_t all = 0;                    // the stamp of the last write that may touch any row
+  std::uint64_t count = 0;  // the last stamp given
+  std::uint64_t all = 0;    // the stamp of the last write that may touch any row
   std::array<std::uint64_t, kScreenRows> row{};
-  std::uint64_t RowStamp(int r) const { return row[static_cast<std::size_t>(r)] > all ? row[static_cast<std::size_t>(r)] : all; }
+  std::uint64_t RowStamp(int r) const {
+    const std::uint64_t own = row[static_cast<std::size_t>(r)];
+    return own > all ? own : all;
+  }
 };
 const ScreenWrites& ScreenRowWrites();
 
