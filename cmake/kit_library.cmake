@@ -12,7 +12,7 @@ include(CMakePackageConfigHelpers)
 
 add_library(tuvo STATIC $<TARGET_OBJECTS:tuvo_platform> $<TARGET_OBJECTS:tuvo_doorkit>)
 target_include_directories(tuvo INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-target_link_libraries(tuvo INTERFACE Threads::Threads PkgConfig::LIBTELNET)
+target_link_libraries(tuvo INTERFACE Threads::Threads PkgConfig::LIBTELNET ${CMAKE_DL_LIBS})
 target_compile_features(tuvo INTERFACE cxx_std_20)
 set_target_properties(tuvo PROPERTIES EXPORT_NAME tuvo)
 
@@ -39,6 +39,11 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
   set(TUVO_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
 else()
   set(TUVO_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+# dlopen, for the kernel's clock page: in the C library itself since glibc 2.34.
+set(TUVO_PC_DL_LIBS "")
+if(CMAKE_DL_LIBS)
+  set(TUVO_PC_DL_LIBS " -l${CMAKE_DL_LIBS}")
 endif()
 set(TUVO_PC_PREFIX "@TUVO_PC_PREFIX@")  # kept for the install step
 configure_file(${CMAKE_SOURCE_DIR}/cmake/templates/tuvo.pc.in ${CMAKE_BINARY_DIR}/kit/tuvo.pc.in @ONLY)

@@ -26,7 +26,7 @@ bool PlayPromptFrame(TextRec& file, bool& key_seen) {
   return false;
 }
 
-void PromptAnimation(std::string_view path) {
+[[gnu::hot]] void PromptAnimation(std::string_view path) {
   TextRec file;
   AssignText(file, path);
   IoCheck(TextReset(file));

@@ -48,7 +48,7 @@ bool ChangesAreReported(int fd) {
   }
 }
 
-void AfterPoll(bool ready) {
+[[gnu::hot]] void AfterPoll(bool ready) {
   if (!ready) {
     g_watch.quiet = true;
     return;

@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/kernel_clock.h"
 
 #include <ctime>
 
@@ -31,10 +32,10 @@ LocalNow LocalAt(const timespec& ts) {
   return {converted.date, converted.ms + ts.tv_nsec / 1'000'000};
 }
 
-LocalNow Now(clockid_t clock = CLOCK_REALTIME) {
+[[gnu::hot]] LocalNow Now(clockid_t clock = CLOCK_REALTIME) {
   if (InstalledSource != nullptr) return {InstalledSource->Date(), InstalledSource->MsSinceMidnight()};
   timespec ts{};
-  clock_gettime(clock, &ts);
+  ReadKernelClock(clock, &ts);
   return LocalAt(ts);
 }
 
@@ -59,7 +60,7 @@ DosTime GetTime() {
 std::int64_t SteadyMs() {
   if (InstalledSource != nullptr) return InstalledSource->SteadyMs();
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  ReadKernelClock(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "platform/kernel_clock.h"
+
 inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;  // 1573040, the BIOS rollover count
 inline constexpr std::int64_t kMsPerDay = 86'400'000;
 
@@ -41,7 +43,7 @@ struct CoarseClocks {
   bool operator==(const CoarseClocks&) const = default;
 };
 // Inline, as a key check per character of output reads it: without a time source one call
-// into the kernel's shared page.
+// into the kernel's shared page (ReadKernelClock).
 class TimeSource;
 extern TimeSource* InstalledSource;  // set only through SetTimeSource
 CoarseClocks ReadSourceClocks();
@@ -49,7 +51,7 @@ inline CoarseClocks ReadCoarseClocks() {
   if (InstalledSource != nullptr) [[unlikely]]
     return ReadSourceClocks();
   timespec steady{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &steady);
+  ReadKernelClock(CLOCK_MONOTONIC_COARSE, &steady);
   return {steady.tv_sec, steady.tv_nsec};
 }
 

@@ -227,7 +227,7 @@ void FollowWindowSize() {
 
 // After a size change, once the terminal has taken what was on its way: the clearing, and
 // the line for a terminal that is too small.
-void ClearAfterResize() {
+[[gnu::hot]] void ClearAfterResize() {
   Console& c = g_console;
   if (!c.clear_first) return;
   c.clear_first = false;
@@ -236,7 +236,7 @@ void ClearAfterResize() {
   Write(bytes);
 }
 
-int ConsoleWatches(pollfd* fds, int room) {
+[[gnu::hot]] int ConsoleWatches(pollfd* fds, int room) {
   const Console& c = g_console;
   int n = 0;
   if (!c.open) return 0;
@@ -382,7 +382,7 @@ void ConsoleTakeBack() {
   PresentScreen();
 }
 
-void PresentScreen() {
+[[gnu::hot]] void PresentScreen() {
   Console& c = g_console;
   if (!c.open || c.lent) return;
   if (TakeWindowSizeChange()) FollowWindowSize();

@@ -271,7 +271,7 @@ int DosErrorOf(int error, const std::string& host_path) {
 
 int HandleError(int error) { return error == EBADF ? kDosInvalidHandle : kDosAccessDenied; }
 
-bool IsOurs(int handle) { return g_open_files.count(handle) != 0; }
+[[gnu::hot]] bool IsOurs(int handle) { return g_open_files.count(handle) != 0; }
 
 int Remember(int fd, int& handle, std::size_t block = 0, HeldShareLock lock = {}, bool regular = false) {
   OpenFile file;
@@ -621,7 +621,7 @@ int DosCreate(std::string_view path, int& handle) { return CreateFile(path, hand
 
 int DosCreateInSharedDir(std::string_view path, int& handle) { return CreateFile(path, handle, true); }
 
-int DosRead(int handle, void* buffer, std::size_t count, std::size_t& got) {
+[[gnu::hot]] int DosRead(int handle, void* buffer, std::size_t count, std::size_t& got) {
   got = 0;
   if (!IsOurs(handle)) return kDosInvalidHandle;
   auto* out = static_cast<unsigned char*>(buffer);

@@ -33,7 +33,7 @@ std::uint16_t BufferCapacity(const TextRec& f) {
   return f.buf_size == 0 || f.buf_size > room ? room : f.buf_size;
 }
 
-int DiskInput(TextRec& f) {
+[[gnu::hot]] int DiskInput(TextRec& f) {
   std::size_t got = 0;
   f.buf_pos = f.buf_end = 0;
   if (DosRead(f.handle, f.buffer.data(), BufferCapacity(f), got) != kDosOk) return kErrDiskRead;

@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "platform/clock.h"
+#include "platform/kernel_clock.h"
 #include "platform/key_decoder.h"
 #include "platform/wait.h"
 
@@ -50,7 +51,7 @@ void LoseInput() {
 bool TerminalLookDue() {
   if (InstalledTimeSource() != nullptr) return true;
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  ReadKernelClock(CLOCK_MONOTONIC_COARSE, &ts);
   const std::int64_t now_ms = ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
   const bool after_wait = WaitsMade() != g_waits_at_look;
   if (now_ms == g_last_look_ms && !after_wait) return false;
@@ -86,7 +87,7 @@ void ReadTerminal() {
 
 // Takes in what the terminal has sent, when it is time to ask, and a lone ESC once the
 // escape wait is over.
-void PumpTerminal() {
+[[gnu::hot]] void PumpTerminal() {
   if (g_input_fd >= 0 && TerminalLookDue()) ReadTerminal();
   if (KeysPending(LocalKeyDecoder) && EscapeWaitOver(SteadyMs() - g_last_byte_ms))
     Queue(DecodeKeys(LocalKeyDecoder, {}, true));

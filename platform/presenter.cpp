@@ -32,7 +32,7 @@ constexpr std::array<std::int8_t, 64> kStandardByLevels = [] {
   return t;
 }();
 
-int NearestStandardColour(DacColour c) {
+[[gnu::hot]] int NearestStandardColour(DacColour c) {
   // Most text colours are standard ones: found by their levels before any distance is taken.
   if (c.r % 21 == 0 && c.g % 21 == 0 && c.b % 21 == 0 && c.r <= 63 && c.g <= 63 && c.b <= 63) {
     const int i = kStandardByLevels[static_cast<std::size_t>(c.r / 21 * 16 + c.g / 21 * 4 + c.b / 21)];
@@ -88,7 +88,7 @@ class Sequence {
   int parameters_ = 0;
 };
 
-void AddColour(Sequence& out, bool foreground, DacColour shown, bool true_colour) {
+[[gnu::hot]] void AddColour(Sequence& out, bool foreground, DacColour shown, bool true_colour) {
   out.StartParameter();
   if (true_colour) {
     // SGR 38;2 / 48;2: ITU T.416 direct colour, as xterm takes it.
@@ -140,7 +140,7 @@ void SetPen(std::string& out, Pen& pen, DacColour fg, DacColour bg, bool blink, 
 }
 
 // The cheapest move: none, CUF (ECMA-48 8.3.20) forward on the same row, else CUP (8.3.21).
-void MoveTo(std::string& out, int& cur_col, int& cur_row, int col, int row) {
+[[gnu::hot]] void MoveTo(std::string& out, int& cur_col, int& cur_row, int col, int row) {
   if (cur_row == row && cur_col == col) return;
   Sequence move;
   move.Add("\x1B[");
@@ -224,7 +224,7 @@ ScreenFrame TakeClosingFrame() {
 }
 
 namespace {
-void AppendViewDifferences(std::string& out, PresenterShadow& shadow, const FrameView& frame,
+[[gnu::hot]] void AppendViewDifferences(std::string& out, PresenterShadow& shadow, const FrameView& frame,
                            const PresenterTerminal& terminal);
 }  // namespace
 
@@ -253,7 +253,7 @@ void AppendScreenDifferences(std::string& out, PresenterShadow& shadow, const Pr
 
 namespace {
 
-void AppendViewDifferences(std::string& out, PresenterShadow& shadow, const FrameView& frame,
+[[gnu::hot]] void AppendViewDifferences(std::string& out, PresenterShadow& shadow, const FrameView& frame,
                            const PresenterTerminal& terminal) {
   const int terminal_columns = TerminalColumns(terminal);
   const int columns = std::min(kScreenColumns, terminal_columns);

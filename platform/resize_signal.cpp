@@ -36,7 +36,7 @@ int WatchWindowSize() {
   return g_pipe[0];
 }
 
-bool TakeWindowSizeChange() {
+[[gnu::hot]] bool TakeWindowSizeChange() {
   // The flag first, taken in one step: a change that comes while the pipe is emptied stays
   // noted for the next call (every present asks). Without a change the pipe is empty, and
   // is not read: every frame asks.

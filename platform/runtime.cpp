@@ -206,7 +206,7 @@ namespace {
 // A character at a time is the common write: when the buffer has room for it beside one more,
 // so that it does not fill the buffer, one store and the flush, as the loop would do. A size
 // the buffer does not hold as it is (0, or above its room) takes the loop.
-void TextWrite(TextRec& f, std::string_view bytes) {
+[[gnu::hot]] void TextWrite(TextRec& f, std::string_view bytes) {
   if (bytes.size() == 1 && f.mode == kFmOutput && f.buf_pos + 1 < f.buf_size && f.buf_size <= f.buffer.size()) [[likely]] {
     f.buffer[f.buf_pos++] = static_cast<std::uint8_t>(bytes[0]);
     CallDevice(f.flush_func, f);
@@ -225,7 +225,7 @@ void TextFlush(TextRec& f) {
   if (f.mode == kFmOutput) CallDevice(f.inout_func, f);
 }
 
-bool RefillTextBuffer(TextRec& f) {
+[[gnu::hot]] bool RefillTextBuffer(TextRec& f) {
   if (f.mode != kFmInput) RunError(f.mode == kFmClosed ? kErrFileNotOpen : kErrNotOpenForInput);
   f.buf_pos = f.buf_end = 0;
   CallDevice(f.inout_func, f);
@@ -233,7 +233,7 @@ bool RefillTextBuffer(TextRec& f) {
   return f.buf_pos < f.buf_end;
 }
 
-std::string TextReadLn(TextRec& f) {
+[[gnu::hot]] std::string TextReadLn(TextRec& f) {
   std::string line;
   while (!TextEoln(f)) {
     const std::uint8_t ch = f.buffer[f.buf_pos++];

@@ -203,7 +203,7 @@ void LocalWindow(int x1, int y1, int x2, int y2) {
   g_screen.cursor_row = g_screen.window_top;
 }
 
-void LocalGotoXY(int x, int y) {
+[[gnu::hot]] void LocalGotoXY(int x, int y) {
   const int col = g_screen.window_left + x - 1;
   const int row = g_screen.window_top + y - 1;
   if (x < 1 || y < 1 || col > g_screen.window_right || row > g_screen.window_bottom) return;
@@ -291,7 +291,7 @@ void LocalWrite(std::string_view bytes) {
   for (char c : bytes) LocalWriteChar(static_cast<std::uint8_t>(c));
 }
 
-void LocalWriteGlyphs(std::string_view glyphs) {
+[[gnu::hot]] void LocalWriteGlyphs(std::string_view glyphs) {
   const int col = g_screen.cursor_col;
   const int row = g_screen.cursor_row;
   const int right = g_screen.window_right;

@@ -54,7 +54,7 @@ void SetSignalAction(SignalAction action) { g_action = action; }
 
 void SetDefaultSignalAction(SignalAction action) { g_default_action = action; }
 
-void DispatchPendingSignal() {
+[[gnu::hot]] void DispatchPendingSignal() {
   if (g_pending.load() == 0) return;
   if (const int number = TakePendingSignal(); number != 0) ActOnSignal(number);
 }

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <chrono>
 
-bool FeedPending(TerminalFeed& feed) {
+[[gnu::hot]] bool FeedPending(TerminalFeed& feed) {
   while (!feed.failed && feed.sent < feed.pending.size()) {
     const ssize_t n = write(feed.fd, feed.pending.data() + feed.sent, feed.pending.size() - feed.sent);
     if (n > 0) {

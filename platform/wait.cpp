@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/kernel_clock.h"
 #include "platform/signals.h"
 
 namespace {
@@ -27,12 +28,12 @@ std::int64_t g_quiet_at_ms = -1;
 
 std::int64_t CoarseSteadyMs() {
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  ReadKernelClock(CLOCK_MONOTONIC_COARSE, &ts);
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 
 // Rounded up: a wait measured in whole milliseconds would end up to one early.
-int MsUntil(std::chrono::steady_clock::time_point deadline) {
+[[gnu::hot]] int MsUntil(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
 }
@@ -64,7 +65,7 @@ class PollSet {
   std::size_t size_ = 0;
 };
 
-void Block(int timeout_ms, bool with_watched) {
+[[gnu::hot]] void Block(int timeout_ms, bool with_watched) {
   ++WaitCount;
   g_quiet.clear();
   DispatchPendingSignal();
@@ -140,7 +141,7 @@ void Delay(unsigned delay_ms) { SleepMs(static_cast<int>(delay_ms)); }
 
 std::uint64_t WaitCount = 0;
 
-bool QuietAtLastWait(int fd) {
+[[gnu::hot]] bool QuietAtLastWait(int fd) {
   if (fd < 0 || std::find(g_quiet.begin(), g_quiet.end(), fd) == g_quiet.end()) return false;
   return CoarseSteadyMs() == g_quiet_at_ms;  // what that poll saw is as fresh as a look now
 }

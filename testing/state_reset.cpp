@@ -39,6 +39,7 @@
 #include "platform/console_socket.h"
 #include "platform/change_watch.h"
 #include "platform/dos.h"
+#include "platform/kernel_clock.h"
 #include "platform/keyboard.h"
 #include "platform/music/music_drive.h"
 #include "platform/music_player.h"
@@ -86,6 +87,7 @@ void ResetPlatform() {
   ResetKeyTurns();
   ResetTestClock();
   ResetClock();
+  ResetKernelClock();
 }
 
 void ResetDoorKit() {

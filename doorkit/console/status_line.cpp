@@ -69,7 +69,7 @@ void SetCallersWindow(int from, int to) {
   screen.cursor_row = row;
 }
 
-void RefreshPage1() {
+[[gnu::hot]] void RefreshPage1() {
   const ExitInfoImage& r = Record();
   if (r.TimeLeft() == g_shown.time_left && r.WantsChat() == g_shown.wants_chat) return;
   PutIn(StatusColour(), kMinutesFieldColumn, kSecondRow, MinutesField(r.TimeLeft()));
@@ -117,7 +117,7 @@ void DoorStatusPage(int n) {
   Record().SetStatusPage(static_cast<std::uint8_t>(n));
 }
 
-void RefreshStatusFields() {
+[[gnu::hot]] void RefreshStatusFields() {
   switch (Record().StatusPage()) {
     case 1: RefreshPage1(); break;
     case 4: RefreshClock(); break;

@@ -60,7 +60,7 @@ int DoorOpen(TextRec& f) {
   return 0;
 }
 
-int DoorInOut(TextRec& f) {
+[[gnu::hot]] int DoorInOut(TextRec& f) {
   if (f.mode == kFmInput)
     ReadTypedLine(f);
   else

@@ -186,7 +186,7 @@ void CheckInactivity() {
 
 // The watch, both keyboards and the idle count: the whole work of a key check. Kept out of
 // line, so that a check answered from the last quiet one costs only its few loads.
-[[gnu::noinline]] bool FullKeyCheck(const DoorSession& s) {
+[[gnu::hot, gnu::noinline]] bool FullKeyCheck(const DoorSession& s) {
   const CoarseClocks clocks = ReadCoarseClocks();
   g_quiet_check.waits = kNoQuietCheck;  // a hot key or a hook run below may make checks of its own
   // The line looked at as soon as the clock moved on: the checks in between make no
@@ -208,7 +208,7 @@ void CheckInactivity() {
 
 }  // namespace
 
-bool DoorKeyPressed() {
+[[gnu::hot]] bool DoorKeyPressed() {
   // While the session is being ended nothing may start or end anything: keys stay unread.
   if (DoorEnding) return KeysQueued();
   // Before the session: the local keyboard, after any key put back into the queues.
@@ -252,7 +252,7 @@ void FlushKeys() {
 
 // Ticks are compared on a count that goes on past midnight, so a delay that spans it lasts
 // as long as any other.
-void DoorDelay(unsigned delay_ms) {
+[[gnu::hot]] void DoorDelay(unsigned delay_ms) {
   const std::uint16_t ticks = static_cast<std::uint16_t>((delay_ms + 27) / 55);
   if (!Session().DoorActive) {
     if (ticks > 0) Delay(ticks * 55u);
@@ -272,7 +272,7 @@ void DoorDelay(unsigned delay_ms) {
 // The sysop's typing is taken in first, so that the terminal does not stay readable. While
 // the caller's queue is full, the caller's line may stay readable too: then the wait is a
 // plain sleep to the next tick.
-void TimeSlice() {
+[[gnu::hot]] void TimeSlice() {
   LocalKeyPressed();
   if (RemoteKeys.size() >= kKeyQueueRoom)
     SleepMs(MsToNextTick());

@@ -75,7 +75,7 @@ void SendRemoteChar(std::uint8_t ch) {
   if (QuickStatus() & kStatusCarrier) Call(kFossilTransmit, ch);
 }
 
-void SendRemote(std::string_view text) {
+[[gnu::hot]] void SendRemote(std::string_view text) {
   if (NoPort()) return;
   if (CallerScreenKept()) [[unlikely]] {
     if (CallerScreenDrawing()) return;  // only the caller's screen is being drawn

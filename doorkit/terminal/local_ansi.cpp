@@ -75,7 +75,7 @@ bool TakeDigit(int digit) {
   return false;
 }
 
-void FinalByte(std::uint8_t b) {
+[[gnu::hot]] void FinalByte(std::uint8_t b) {
   // Only some finals need the cursor: it is read where they are.
   const auto x = [] { return LocalWhereX(); };
   const auto y = [] { return LocalWhereY(); };
@@ -301,7 +301,7 @@ namespace {
 
 }  // namespace
 
-void LocalAnsiWriteText(std::string_view text) {
+[[gnu::hot]] void LocalAnsiWriteText(std::string_view text) {
   // A character at a time, as a door writing so gives: a glyph needs no scan, and any other
   // byte is what InterpretByte makes of it, as no whole sequence fits in one byte.
   if (text.size() == 1) {

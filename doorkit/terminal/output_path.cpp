@@ -57,7 +57,7 @@ namespace {
 
 }  // namespace
 
-void OutputPiece(std::string_view piece) {
+[[gnu::hot]] void OutputPiece(std::string_view piece) {
   // A single plain byte, as a door writing a character at a time sends it, shown at once: no
   // centre code fits in it, and the runs would show it as a run of one.
   if (piece.size() == 1 && !kEndsPlainRun.stops[static_cast<std::uint8_t>(piece[0])] && RunsAllowed()) {

@@ -83,7 +83,7 @@ void DoorHighVideo() {
   SyncIfSequences();
 }
 
-void DoorGotoXY(int x, int y) {
+[[gnu::hot]] void DoorGotoXY(int x, int y) {
   if (!Session().DoorActive) {
     LocalGotoXY(x, y);
     return;

@@ -17,7 +17,7 @@ std::uint32_t g_last_tick = 0;
 }  // namespace
 
 // The first poll, and the poll after the count went back to 0 at midnight, count nothing.
-void CountTicks() {
+[[gnu::hot]] void CountTicks() {
   const std::uint32_t now = CoarseBiosTicks();
   if (now > g_last_tick && g_last_tick > 0) {
     const auto passed = static_cast<std::uint16_t>(now - g_last_tick);
@@ -28,7 +28,7 @@ void CountTicks() {
   g_last_tick = now;
 }
 
-void DoorTimeWatch() {
+[[gnu::hot]] void DoorTimeWatch() {
   CountTicks();
   // While the session is being ended nothing here may end it again before it is written back.
   if (DoorEnding) return;

@@ -30,6 +30,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/kernel_clock.h"
 #include "platform/runtime.h"
 #include "platform/serial/serial_line.h"
 #include "platform/signals.h"
@@ -281,7 +282,7 @@ bool KernelOutputEmpty() {
 std::int64_t LookClockMs() {
   if (InstalledTimeSource() != nullptr) return SteadyMs();
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  ReadKernelClock(CLOCK_MONOTONIC_COARSE, &ts);
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 
