@@ -14,6 +14,12 @@
 #    the same window: goal at most twice. The median of the windows is the figure (one window
 #    where the machine was busy elsewhere moves it little), the whole time's ratio and the
 #    windows' range beside it;
+#  - then each door alone (the others and the floors stopped) beside the poller, as a door
+#    wakes on a board: programs that wake at the same moment share that wake's cost, and
+#    the doors, which all wake at the ticks of the time of day, would share theirs. The same
+#    windows, taken in turn (three times SECONDS_TO_MEASURE in all: the whole run stays
+#    under the doors' three idle minutes, after which they warn of inactivity, up to about
+#    SECONDS_TO_MEASURE=30);
 #  - system calls of each door over the next SECONDS_TO_MEASURE seconds (strace -c -f): goal
 #    at most 2 a tick (18.2 ticks a second, about 40 a second) locally and remotely without a
 #    screen; with both screens the door writes to two descriptors each tick besides its poll,
@@ -116,6 +122,27 @@ for w in range(windows):
 wall = time.monotonic() - start
 share = {k: 100.0 * (cpu_seconds(p) - cpu_start[k]) / wall for k, p in pids.items()}
 woken = {k: (wakes(p) - wakes_before[k]) / wall for k, p in pids.items()}
+
+# Programs that wake at the same moment share the cost of that wake (the doors all wake at
+# the ticks of the time of day, the poller and the floors every 55 ms from their start, so
+# they meet and part as the run goes on). A door on a board wakes alone: each door again,
+# the other doors and the floors stopped, beside the poller, for the same time in windows
+# taken in turn.
+stopped = [p for k, p in pids.items() if k != "poller"]
+for p in stopped:
+    os.kill(p, signal.SIGSTOP)
+alone_ratios = {k: [] for k in doors}
+for w in range(windows):
+    for name, pid in doors.items():
+        os.kill(pid, signal.SIGCONT)
+        drain(time.monotonic() + 0.5)  # the ticks it missed caught up
+        before = cpu_seconds(pid), cpu_seconds(poller.pid)
+        drain(time.monotonic() + seconds / windows)
+        used = cpu_seconds(pid) - before[0], cpu_seconds(poller.pid) - before[1]
+        alone_ratios[name].append(used[0] / used[1] if used[1] > 0 else 0.0)
+        os.kill(pid, signal.SIGSTOP)
+for p in stopped:
+    os.kill(p, signal.SIGCONT)
 os.kill(floor_pid, signal.SIGKILL)
 os.waitpid(floor_pid, 0)
 line_floor.kill()
@@ -173,6 +200,9 @@ for name in doors:
     goal = 3 if name == "remote + screen" else 2
     print("door idle, %-17s: %.3f%% of a core = %s (goal at most 2x), %.1f wakes a second;"
           % (name, share[name], ratios(name), woken[name]))
+    r = alone_ratios[name]
+    print("  %22swaking alone: %.2fx the poller (median of %d windows; windows %.2f-%.2fx)"
+          % ("", statistics.median(r), len(r), min(r), max(r)))
     print("  %22s%.1f system calls a second, %.2f a tick (goal at most %d a tick, %.0f a second): %s"
           % ("", total / traced, per_tick, goal, goal * TICKS_A_SECOND,
              ", ".join("%s %.2f" % (k, v / traced / TICKS_A_SECOND)
